@@ -1,0 +1,30 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace wendalux {
+
+// Reads a whole file; throws FileError naming the file and the reason.
+std::string ReadFileBytes(const std::filesystem::path& path);
+
+// Splits text into lines; a line ends with CR LF, CR alone, LF alone or the end of the text.
+// Stops after maxLines lines. An empty text has no lines; a final line end adds no empty line.
+std::vector<std::string> SplitLines(std::string_view text, std::size_t maxLines);
+
+// Writes content beside the target and renames it over the target, so that a failure never
+// leaves a half-written file and the earlier file survives intact. Throws FileError.
+void WriteFileAtomically(const std::filesystem::path& path, std::string_view content);
+
+// Test seam: when set, the N-th low-level write step (1-based: open, each write, flush and
+// close, rename) fails with the given errno. 0 switches it off.
+struct WriteFaultInjection {
+    int failAtStep = 0;
+    int errorNumber = 0;
+};
+void SetWriteFaultInjection(WriteFaultInjection fault);
+int CountAtomicWriteSteps(std::string_view content);
+
+}  // namespace wendalux

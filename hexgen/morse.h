@@ -1,0 +1,35 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/generator_state.h"
+
+namespace wendalux {
+
+constexpr std::size_t kMorseUnitLimit = 512;
+constexpr const char* kMorseTruncatedMessage = "Morsecode auf 512 Bit gekürzt";
+
+void BuildMorseTable(MorseTableEntries& table);
+
+struct MorseBitString {
+    std::string Bits;      // "1" and "0", at most 512 units
+    bool Truncated = false;  // the full string was longer than 512 units
+    std::size_t FullLength = 0;
+    // Characters (UTF-8) that got only the "000" gap: no Morse sign, a Windows-1252 code above
+    // 128, or no Windows-1252 code at all. Each listed once, in order; line breaks not listed.
+    std::vector<std::string> Unencoded;
+};
+
+// Upper-cases a to z, appends each character's unit string and "000", cuts to 512 units.
+MorseBitString BuildMorseBitString(const MorseTableEntries& table, std::string_view identUtf8);
+
+// Packs the units eight to a byte, first unit in bit 7 of byte 1; replaces all 72 bytes and
+// texts. Characters other than "1" count as 0.
+void PackMorseBits(std::string_view bits, MorseByteArray& bytes, MorseHexArray& hex);
+
+// Both steps on the state's table, bytes and texts.
+MorseBitString EncodeIdentification(GeneratorState& state, std::string_view identUtf8);
+
+}  // namespace wendalux

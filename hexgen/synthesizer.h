@@ -1,0 +1,38 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "core/generator_state.h"
+
+namespace wendalux {
+
+constexpr double kFeedbackDenominator = 1048575;  // c = 2^20 - 1, P3
+constexpr double kMaxSynthesizerParameter = 1048575;
+
+struct SynthesizerData {
+    double CorrectedReference = 0;
+    int Divider = 0;           // total output divider D, 6 to 768
+    std::string RDividerCode;  // "70" down to "00"
+    double Ratio = 0;
+    double P1 = 0;
+    double P2 = 0;
+    double P3 = 0;
+};
+
+// The synthesizer parameters, bit for bit in IEEE double, each operation in the fixed order.
+// Throws InputError (German, naming the value and the valid range) when the corrected reference
+// is not a positive finite number, the output frequency is not above 0, or P1 or P2 falls
+// outside 0 to 1048575.
+SynthesizerData ComputeSynthesizer(double referenceFrequency, double correctionFactor,
+                                   double outputFrequency);
+
+// Parses the correction factor from its field text and writes CorrectedReference, RDividerCode,
+// P1, P2 and P3 together; on InputError the state is unchanged.
+SynthesizerData ComputeSynthesizerData(GeneratorState& state, std::string_view correctionText);
+
+// The frequency the synthesizer really produces, in MHz:
+// corrected reference * (P1 + 512 + P2 / P3) / (128 * D), rounded once to double.
+double AchievedFrequency(const SynthesizerData& data);
+
+}  // namespace wendalux
