@@ -1,0 +1,38 @@
+#include "core/errors.h"
+
+#include <cerrno>
+#include <cstring>
+
+namespace wendalux {
+
+std::string DescribeSystemError(int errorNumber) {
+    switch (errorNumber) {
+        case ENOENT:
+            return "Datei oder Verzeichnis nicht gefunden";
+        case EACCES:
+        case EPERM:
+            return "Zugriff verweigert";
+        case EISDIR:
+            return "ist ein Verzeichnis";
+        case ENOTDIR:
+            return "ein Teil des Pfades ist kein Verzeichnis";
+        case ENOSPC:
+            return "kein Platz mehr auf dem Datenträger";
+        case EROFS:
+            return "Dateisystem ist schreibgeschützt";
+        case EIO:
+            return "Ein-/Ausgabefehler";
+        case EDQUOT:
+            return "Speicherkontingent überschritten";
+        case ENAMETOOLONG:
+            return "Dateiname zu lang";
+        default:
+            return std::strerror(errorNumber);
+    }
+}
+
+std::string QuotePath(const std::filesystem::path& path) {
+    return "\xE2\x80\x9E" + path.string() + "\xE2\x80\x9C";
+}
+
+}  // namespace wendalux

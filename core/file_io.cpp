@@ -1,0 +1,212 @@
+#include "core/file_io.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <memory>
+#include <random>
+#include <system_error>
+
+#if __has_include(<unistd.h>)
+#include <unistd.h>
+#define WENDALUX_HAVE_FSYNC 1
+#endif
+
+#include "core/errors.h"
+
+namespace wendalux {
+namespace {
+
+constexpr std::size_t kWriteChunk = 256;
+
+WriteFaultInjection gFault;
+int gStep = 0;
+
+struct FileCloser {
+    void operator()(std::FILE* file) const { std::fclose(file); }
+};
+using FileHandle = std::unique_ptr<std::FILE, FileCloser>;
+
+[[noreturn]] void ThrowReadError(const std::filesystem::path& path, int errorNumber) {
+    throw FileError(path, "Die Datei " + QuotePath(path) + " kann nicht gelesen werden: " +
+                              DescribeSystemError(errorNumber) + ".");
+}
+
+[[noreturn]] void ThrowWriteError(const std::filesystem::path& path, int errorNumber) {
+    throw FileError(path, "Die Datei " + QuotePath(path) + " kann nicht geschrieben werden: " +
+                              DescribeSystemError(errorNumber) + ".");
+}
+
+// Counts one low-level write step; returns the injected errno when this step must fail.
+int InjectedFault() {
+    ++gStep;
+    if (gFault.failAtStep != 0 && gStep == gFault.failAtStep) {
+        return gFault.errorNumber != 0 ? gFault.errorNumber : EIO;
+    }
+    return 0;
+}
+
+std::filesystem::path TemporaryPathBeside(const std::filesystem::path& target) {
+    static std::mt19937_64 generator{std::random_device{}()};
+    std::filesystem::path temporary = target;
+    temporary += ".tmp-" + std::to_string(generator() % 1000000000ULL);
+    return temporary;
+}
+
+bool HasOwnerWrite(const std::filesystem::path& path, bool& exists) {
+    std::error_code error;
+    const auto status = std::filesystem::status(path, error);
+    exists = !error && std::filesystem::exists(status);
+    if (!exists) {
+        return true;
+    }
+    return (status.permissions() & std::filesystem::perms::owner_write) !=
+           std::filesystem::perms::none;
+}
+
+// A file or folder marked read-only is respected even by a user whom the system would let
+// write (root): the user marked it so that it is not replaced.
+void RefuseReadOnlyTarget(const std::filesystem::path& target) {
+    bool exists = false;
+    if (!HasOwnerWrite(target, exists)) {
+        throw FileError(target, "Die Datei " + QuotePath(target) +
+                                    " kann nicht geschrieben werden: sie ist schreibgeschützt.");
+    }
+    std::filesystem::path directory = target.parent_path();
+    if (directory.empty()) {
+        directory = ".";
+    }
+    if (!HasOwnerWrite(directory, exists)) {
+        throw FileError(target, "Die Datei " + QuotePath(target) +
+                                    " kann nicht geschrieben werden: das Verzeichnis " +
+                                    QuotePath(directory) + " ist schreibgeschützt.");
+    }
+}
+
+int WriteAllChunks(std::FILE* file, std::string_view content) {
+    for (std::size_t offset = 0; offset < content.size(); offset += kWriteChunk) {
+        const std::size_t length = std::min(kWriteChunk, content.size() - offset);
+        if (const int fault = InjectedFault()) {
+            return fault;
+        }
+        errno = 0;
+        if (std::fwrite(content.data() + offset, 1, length, file) != length) {
+            return errno != 0 ? errno : EIO;
+        }
+    }
+    return 0;
+}
+
+int FlushToDisk(std::FILE* file) {
+    if (const int fault = InjectedFault()) {
+        return fault;
+    }
+    errno = 0;
+    if (std::fflush(file) != 0) {
+        return errno != 0 ? errno : EIO;
+    }
+#ifdef WENDALUX_HAVE_FSYNC
+    if (::fsync(::fileno(file)) != 0 && errno != EINVAL) {
+        return errno;
+    }
+#endif
+    return 0;
+}
+
+int WriteTemporary(const std::filesystem::path& temporary, std::string_view content,
+                   bool& created) {
+    if (const int fault = InjectedFault()) {
+        return fault;
+    }
+    errno = 0;
+    // "x": never follow or reuse an existing file of that name.
+    FileHandle file(std::fopen(temporary.c_str(), "wbx"));
+    if (!file) {
+        return errno != 0 ? errno : EIO;
+    }
+    created = true;
+    int error = WriteAllChunks(file.get(), content);
+    if (error == 0) {
+        error = FlushToDisk(file.get());
+    }
+    const int closeFault = InjectedFault();
+    errno = 0;
+    const bool closed = std::fclose(file.release()) == 0;
+    if (error == 0) {
+        error = closeFault != 0 ? closeFault : (closed ? 0 : (errno != 0 ? errno : EIO));
+    }
+    return error;
+}
+
+}  // namespace
+
+void SetWriteFaultInjection(WriteFaultInjection fault) { gFault = fault; }
+
+int CountAtomicWriteSteps(std::string_view content) {
+    const int chunks = static_cast<int>((content.size() + kWriteChunk - 1) / kWriteChunk);
+    return 1 + chunks + 1 + 1 + 1;  // open, writes, flush, close, rename
+}
+
+std::string ReadFileBytes(const std::filesystem::path& path) {
+    errno = 0;
+    FileHandle file(std::fopen(path.c_str(), "rb"));
+    if (!file) {
+        ThrowReadError(path, errno != 0 ? errno : ENOENT);
+    }
+    std::string content;
+    char buffer[65536];
+    for (;;) {
+        errno = 0;
+        const std::size_t got = std::fread(buffer, 1, sizeof buffer, file.get());
+        content.append(buffer, got);
+        if (got < sizeof buffer) {
+            if (std::ferror(file.get())) {
+                ThrowReadError(path, errno != 0 ? errno : EIO);
+            }
+            break;
+        }
+    }
+    return content;
+}
+
+std::vector<std::string> SplitLines(std::string_view text, std::size_t maxLines) {
+    std::vector<std::string> lines;
+    std::size_t pos = 0;
+    while (pos < text.size() && lines.size() < maxLines) {
+        const std::size_t end = text.find_first_of("\r\n", pos);
+        if (end == std::string_view::npos) {
+            lines.emplace_back(text.substr(pos));
+            break;
+        }
+        lines.emplace_back(text.substr(pos, end - pos));
+        pos = end + 1;
+        if (text[end] == '\r' && pos < text.size() && text[pos] == '\n') {
+            ++pos;
+        }
+    }
+    return lines;
+}
+
+void WriteFileAtomically(const std::filesystem::path& path, std::string_view content) {
+    gStep = 0;
+    RefuseReadOnlyTarget(path);
+    const std::filesystem::path temporary = TemporaryPathBeside(path);
+    bool created = false;
+    int error = WriteTemporary(temporary, content, created);
+    if (error == 0) {
+        error = InjectedFault();
+        if (error == 0) {
+            std::error_code renameError;
+            std::filesystem::rename(temporary, path, renameError);
+            error = renameError.value();
+        }
+    }
+    if (error != 0) {
+        if (created) {
+            std::error_code ignored;
+            std::filesystem::remove(temporary, ignored);
+        }
+        ThrowWriteError(path, error);
+    }
+}
+
+}  // namespace wendalux

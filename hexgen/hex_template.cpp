@@ -1,0 +1,80 @@
+#include "hexgen/hex_template.h"
+
+#include <vector>
+
+#include "core/errors.h"
+#include "core/file_io.h"
+#include "core/hex_text.h"
+#include "core/number_parser.h"
+
+namespace wendalux {
+namespace {
+
+int HexDigit(char c) {
+    if (c >= '0' && c <= '9') {
+        return c - '0';
+    }
+    if (c >= 'A' && c <= 'F') {
+        return c - 'A' + 10;
+    }
+    if (c >= 'a' && c <= 'f') {
+        return c - 'a' + 10;
+    }
+    return -1;
+}
+
+// A digit pair read as "&H" followed by the two characters through the number parser; the
+// common case of two hex digits is taken directly.
+int PairValue(char high, char low) {
+    const int h = HexDigit(high);
+    const int l = HexDigit(low);
+    if (h >= 0 && l >= 0) {
+        return h * 16 + l;
+    }
+    return static_cast<int>(ParseNumber(std::string("&H") + high + low));
+}
+
+}  // namespace
+
+void LoadTemplate(const std::filesystem::path& path, TemplateRecords& records) {
+    const std::string content = ReadFileBytes(path);
+    std::vector<std::string> lines = SplitLines(content, kTemplateRecordCount);
+    if (lines.size() < static_cast<std::size_t>(kTemplateRecordCount)) {
+        throw FileError(path, "Die Vorlage " + QuotePath(path) + " enthält nur " +
+                                  std::to_string(lines.size()) +
+                                  " Zeilen; erwartet werden 62 Datensätze.");
+    }
+    for (int n = 1; n <= kTemplateRecordCount; ++n) {
+        records[n] = std::move(lines[n - 1]);
+    }
+}
+
+std::string HexFileBytes(const TemplateRecords& records) {
+    std::string content;
+    content.reserve(64 * kTemplateRecordCount);
+    for (int n = 1; n <= kTemplateRecordCount; ++n) {
+        content += records[n];
+        content += "\r\n";
+    }
+    return content;
+}
+
+void WriteHexFile(const std::filesystem::path& path, const TemplateRecords& records) {
+    WriteFileAtomically(path, HexFileBytes(records));
+}
+
+void UpdateRecordChecksum(std::string& record) {
+    const std::size_t length = record.size();
+    if (length < 3) {
+        return;
+    }
+    unsigned long long sum = 0;
+    // 1-based positions i = 2, 4, ... while i <= L - 3; here 0-based index = i - 1.
+    for (std::size_t i = 2; i + 3 <= length; i += 2) {
+        sum += static_cast<unsigned long long>(PairValue(record[i - 1], record[i]));
+    }
+    const unsigned checksum = static_cast<unsigned>((256 - sum % 256) % 256);
+    record.replace(length - 2, 2, HexText(checksum, 2));
+}
+
+}  // namespace wendalux
