@@ -1,1 +1,111 @@
+#include "core/file_io.h"
+
 #include <gtest/gtest.h>
+
+#include <cerrno>
+
+#include "core/errors.h"
+#include "test_support.h"
+
+namespace wendalux {
+namespace {
+
+using testing_support::CountEntries;
+using testing_support::ReadBytes;
+using testing_support::TemporaryFolder;
+using testing_support::WriteBytes;
+
+TEST(SplitLines, AcceptsEveryLineEnd) {
+    using Lines = std::vector<std::string>;
+    EXPECT_EQ(SplitLines("a\r\nb\rc\nd", 10), (Lines{"a", "b", "c", "d"}));
+    EXPECT_EQ(SplitLines("a\r\n", 10), (Lines{"a"}));
+    EXPECT_EQ(SplitLines("a\r\n\r\n", 10), (Lines{"a", ""}));
+    EXPECT_EQ(SplitLines("\n\r", 10), (Lines{"", ""}));
+    EXPECT_EQ(SplitLines("", 10), Lines{});
+    EXPECT_EQ(SplitLines("a\nb\nc", 2), (Lines{"a", "b"}));
+    EXPECT_EQ(SplitLines(std::string("a\0b\n", 4), 10), (Lines{std::string("a\0b", 3)}));
+}
+
+TEST(AtomicWrite, ReplacesTheTargetAndLeavesNoTemporaryFile) {
+    TemporaryFolder folder;
+    const auto target = folder / "Wendalux.hex";
+    WriteBytes(target, "old");
+    WriteFileAtomically(target, "new content\r\n");
+    EXPECT_EQ(ReadBytes(target), "new content\r\n");
+    EXPECT_EQ(CountEntries(folder.path()), 1u);
+}
+
+TEST(AtomicWrite, AFailureAtAnyStepKeepsTheEarlierFileAndLeavesNoTemporaryFile) {
+    TemporaryFolder folder;
+    const auto target = folder / "Wendalux.hex";
+    const std::string content(1000, 'x');  // several write steps
+    const int steps = CountAtomicWriteSteps(content);
+    ASSERT_GE(steps, 7);
+    for (int step = 1; step <= steps; ++step) {
+        WriteBytes(target, "earlier");
+        SetWriteFaultInjection({step, ENOSPC});
+        try {
+            WriteFileAtomically(target, content);
+            ADD_FAILURE() << "step " << step << " did not fail";
+        } catch (const FileError& error) {
+            EXPECT_NE(std::string(error.what()).find("kein Platz"), std::string::npos);
+            EXPECT_NE(std::string(error.what()).find(target.string()), std::string::npos);
+        }
+        SetWriteFaultInjection({});
+        EXPECT_EQ(ReadBytes(target), "earlier") << "step " << step;
+        EXPECT_EQ(CountEntries(folder.path()), 1u) << "step " << step;
+    }
+    SetWriteFaultInjection({steps + 1, EIO});
+    WriteFileAtomically(target, content);  // one step too far: nothing fails
+    SetWriteFaultInjection({});
+    EXPECT_EQ(ReadBytes(target), content);
+}
+
+TEST(AtomicWrite, RefusesReadOnlyTargetsReadOnlyFoldersAndFolderTargets) {
+    TemporaryFolder folder;
+    const auto target = folder / "init.txt";
+    WriteBytes(target, "keep");
+    namespace fs = std::filesystem;
+    fs::permissions(target, fs::perms::owner_write | fs::perms::group_write |
+                                fs::perms::others_write, fs::perm_options::remove);
+    EXPECT_THROW(WriteFileAtomically(target, "new"), FileError);
+    EXPECT_EQ(ReadBytes(target), "keep");
+    fs::permissions(target, fs::perms::owner_write, fs::perm_options::add);
+
+    fs::permissions(folder.path(), fs::perms::owner_write | fs::perms::group_write |
+                                       fs::perms::others_write, fs::perm_options::remove);
+    try {
+        WriteFileAtomically(target, "new");
+        ADD_FAILURE();
+    } catch (const FileError& error) {
+        EXPECT_NE(std::string(error.what()).find("Verzeichnis"), std::string::npos);
+    }
+    fs::permissions(folder.path(), fs::perms::owner_write, fs::perm_options::add);
+    EXPECT_EQ(ReadBytes(target), "keep");
+
+    const auto folderTarget = folder / "Wendalux.hex";
+    fs::create_directory(folderTarget);
+    EXPECT_THROW(WriteFileAtomically(folderTarget, "x"), FileError);
+    EXPECT_TRUE(fs::is_directory(folderTarget));
+    EXPECT_EQ(CountEntries(folder.path()), 2u);
+}
+
+TEST(ReadFile, NamesTheFileAndTheReason) {
+    TemporaryFolder folder;
+    try {
+        ReadFileBytes(folder / "missing.txt");
+        ADD_FAILURE();
+    } catch (const FileError& error) {
+        EXPECT_NE(std::string(error.what()).find("missing.txt"), std::string::npos);
+        EXPECT_NE(std::string(error.what()).find("nicht gefunden"), std::string::npos);
+    }
+    try {
+        ReadFileBytes(folder.path());
+        ADD_FAILURE();
+    } catch (const FileError& error) {
+        EXPECT_NE(std::string(error.what()).find("Verzeichnis"), std::string::npos);
+    }
+}
+
+}  // namespace
+}  // namespace wendalux

@@ -1,1 +1,104 @@
+#include "hexgen/hex_template.h"
+
 #include <gtest/gtest.h>
+
+#include "core/errors.h"
+#include "test_support.h"
+
+namespace wendalux {
+namespace {
+
+using namespace testing_support;
+
+TEST(RecordChecksum, KnownRecords) {
+    const struct {
+        const char* Before;
+        const char* After;
+    } cases[] = {
+        {":00000001FF", ":00000001FF"},          // end-of-file record stays as it is
+        {":0300000000F1XX", ":0300000000F10C"},  // sum 244: leading zero kept
+        {":0300000000F0XX", ":0300000000F00D"},  // sum 243
+        {":0300000000FD00", ":0300000000FD00"},  // sum 256 gives 00
+        {":020000FF1AXX", ":020000FF1AE5"},      // sum 283: only the low byte counts
+        {":020000040000FA", ":020000040000FA"},
+        {":10000000FF0C2500FF0C2600FF0C27000000000077",
+         ":10000000FF0C2500FF0C2600FF0C2700000000005D"},  // a wrong checksum is replaced
+        {":0", ":0"},                                    // no room for a checksum
+    };
+    for (const auto& c : cases) {
+        std::string record = c.Before;
+        UpdateRecordChecksum(record);
+        EXPECT_EQ(record, c.After) << c.Before;
+    }
+}
+
+TEST(RecordChecksum, SumsFrom241To256GiveTwoDigitChecksums0FDownTo00) {
+    for (unsigned sum = 241; sum <= 256; ++sum) {
+        // byte count 01, address 0000, type 00, one data byte: sum = 1 + data
+        const unsigned data = sum - 1;
+        char text[32];
+        std::snprintf(text, sizeof text, ":01000000%02XZZ", data % 256);
+        std::string record = text;
+        UpdateRecordChecksum(record);
+        char expected[4];
+        std::snprintf(expected, sizeof expected, "%02X", 256 - sum % 256 == 256 ? 0 : 256 - sum);
+        EXPECT_EQ(record.substr(11), expected) << record;
+        EXPECT_TRUE(HasCorrectChecksum(record)) << record;
+    }
+}
+
+TEST(HexTemplate, LoadsSixtyTwoRecordsAndWritesThemWithCrLf) {
+    TemporaryFolder folder;
+    auto fixture = MakeFixtureRecords();
+    WriteBytes(folder / "Wendalux.txt", JoinRecords(fixture) + ":EXTRA\r\n:MORE\n");
+    TemplateRecords records{};
+    LoadTemplate(folder / "Wendalux.txt", records);
+    for (int n = 1; n <= 62; ++n) {
+        EXPECT_EQ(records[n], fixture[n]);
+    }
+    EXPECT_TRUE(records[0].empty());
+    EXPECT_TRUE(records[63].empty());
+    WriteBytes(folder / "Wendalux.hex", "an older, longer file that must be replaced entirely");
+    WriteHexFile(folder / "Wendalux.hex", records);
+    EXPECT_EQ(ReadBytes(folder / "Wendalux.hex"), JoinRecords(fixture));
+}
+
+TEST(HexTemplate, AcceptsLfAndCrLineEnds) {
+    TemporaryFolder folder;
+    auto fixture = MakeFixtureRecords();
+    for (const char* end : {"\n", "\r"}) {
+        std::string text;
+        for (int n = 1; n <= 62; ++n) {
+            text += fixture[n] + end;
+        }
+        WriteBytes(folder / "Wendalux.txt", text);
+        TemplateRecords records{};
+        LoadTemplate(folder / "Wendalux.txt", records);
+        EXPECT_EQ(HexFileBytes(records), JoinRecords(fixture));
+    }
+}
+
+TEST(HexTemplate, TooFewLinesOrMissingFileLeavesTheRecordsUnchanged) {
+    TemporaryFolder folder;
+    auto fixture = MakeFixtureRecords();
+    std::string text;
+    for (int n = 1; n <= 61; ++n) {
+        text += fixture[n] + "\r\n";
+    }
+    WriteBytes(folder / "Wendalux.txt", text);
+    TemplateRecords records{};
+    records[1] = "earlier";
+    try {
+        LoadTemplate(folder / "Wendalux.txt", records);
+        ADD_FAILURE();
+    } catch (const FileError& error) {
+        EXPECT_NE(std::string(error.what()).find("nur 61 Zeilen"), std::string::npos);
+        EXPECT_NE(std::string(error.what()).find("Wendalux.txt"), std::string::npos);
+    }
+    EXPECT_EQ(records[1], "earlier");
+    EXPECT_THROW(LoadTemplate(folder / "missing.txt", records), FileError);
+    EXPECT_EQ(records[1], "earlier");
+}
+
+}  // namespace
+}  // namespace wendalux
