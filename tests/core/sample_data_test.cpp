@@ -1,1 +1,75 @@
+// The sample working directory must serve as a template for the patch and give the documented
+// results for its settings.
 #include <gtest/gtest.h>
+
+#include "core/field_rules.h"
+#include "core/number_parser.h"
+#include "core/settings_file.h"
+#include "hexgen/hex_template.h"
+#include "hexgen/morse.h"
+#include "hexgen/patcher.h"
+#include "hexgen/synthesizer.h"
+#include "test_support.h"
+
+namespace wendalux {
+namespace {
+
+using namespace testing_support;
+
+const std::filesystem::path kData = WENDALUX_DATA_DIR;
+
+std::size_t CountWord(const std::string& record, const std::string& word, std::size_t from) {
+    std::size_t count = 0;
+    for (std::size_t at = record.find(word, from); at != std::string::npos;
+         at = record.find(word, at + 1)) {
+        ++count;
+    }
+    return count;
+}
+
+TEST(SampleData, TemplateHasSixtyTwoWellFormedRecordsWithThePlaceholders) {
+    const std::string bytes = ReadBytes(kData / "Wendalux.txt");
+    TemplateRecords records{};
+    LoadTemplate(kData / "Wendalux.txt", records);
+    EXPECT_EQ(HexFileBytes(records), bytes);  // exactly 62 CR LF lines
+    for (int n = 1; n <= 62; ++n) {
+        EXPECT_TRUE(HasCorrectChecksum(records[n])) << "record " << n;
+    }
+    std::size_t slots = 0;
+    for (int n = 3; n <= 10; ++n) {
+        slots += CountWord(records[n], "0008", 9);
+    }
+    EXPECT_GE(slots, 64u);
+    EXPECT_EQ(CountWord(records[12], "660A", 0), 1u);
+    EXPECT_EQ(CountWord(records[12], "570A", 0), 1u);
+    EXPECT_EQ(CountWord(records[52], "FF0C", 0), 3u);
+    EXPECT_EQ(CountWord(records[53], "FF0C", 0), 2u);
+    EXPECT_EQ(CountWord(records[54], "FF0C", 0), 1u);
+    EXPECT_EQ(CountWord(records[55], "FF0C", 0), 1u);
+}
+
+TEST(SampleData, SettingsGiveTheWorkedExample) {
+    const Settings settings = LoadSettings(kData / "init.txt");
+    EXPECT_EQ(ReadBytes(kData / "init.txt").substr(0, 6), " 25 \r\n");
+    GeneratorState state;
+    state.ReferenceFrequency = settings.ReferenceFrequency;
+    state.OutputFrequency = ApplyFrequencyFieldRules(settings.FrequencyText).Value;
+    LoadTemplate(kData / "Wendalux.txt", state.TemplateLines);
+    BuildMorseTable(state.MorseTable);
+    ComputeSynthesizerData(state, ApplyCorrectionFieldRules(settings.CorrectionText));
+    EXPECT_EQ(state.P1, 3920);
+    EXPECT_EQ(state.P2, 939523);
+    EncodeIdentification(state, settings.IdentText);
+    state.IdentStatus = "ein";
+    const TemplateRecords before = state.TemplateLines;
+    PatchTemplate(state);
+    int changed = 0;
+    for (int n = 1; n <= 62; ++n) {
+        EXPECT_TRUE(HasCorrectChecksum(state.TemplateLines[n])) << "record " << n;
+        changed += state.TemplateLines[n] != before[n] ? 1 : 0;
+    }
+    EXPECT_GE(changed, 5);
+}
+
+}  // namespace
+}  // namespace wendalux
