@@ -10,19 +10,19 @@ namespace wendalux {
 // settings file with too few lines, a template that lacks a placeholder the patch needs.
 // The message is German and names the file (and record) and the reason.
 class FileError : public std::runtime_error {
-public:
+  public:
     FileError(std::filesystem::path path, const std::string& message)
         : std::runtime_error(message), path_(std::move(path)) {}
     const std::filesystem::path& path() const { return path_; }
 
-private:
+  private:
     std::filesystem::path path_;
 };
 
 // An input value the computation cannot use. The message is German and names the value and the
 // valid range; nothing has been changed when it is thrown.
 class InputError : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 

@@ -139,7 +139,9 @@ int WriteTemporary(const std::filesystem::path& temporary, std::string_view cont
 
 }  // namespace
 
-void SetWriteFaultInjection(WriteFaultInjection fault) { gFault = fault; }
+void SetWriteFaultInjection(WriteFaultInjection fault) {
+    gFault = fault;
+}
 
 int CountAtomicWriteSteps(std::string_view content) {
     const int chunks = static_cast<int>((content.size() + kWriteChunk - 1) / kWriteChunk);

@@ -8,7 +8,7 @@ namespace wendalux {
 
 constexpr int kTemplateRecordCount = 62;
 
-using TemplateRecords = std::array<std::string, 71>;   // entries 1 to 62 used
+using TemplateRecords = std::array<std::string, 71>;     // entries 1 to 62 used
 using MorseTableEntries = std::array<std::string, 129>;  // index: Windows-1252 code 0 to 128
 using MorseByteArray = std::array<std::uint8_t, 72>;     // entries 1 to 64 used
 using MorseHexArray = std::array<std::string, 72>;       // entries 1 to 64 used

@@ -23,8 +23,8 @@ std::string FormatMagnitude(double magnitude) {
         return "1E+400";  // reads back as infinity
     }
     char buffer[64];
-    auto result = std::to_chars(buffer, buffer + sizeof buffer, magnitude,
-                                std::chars_format::general, 15);
+    auto result =
+        std::to_chars(buffer, buffer + sizeof buffer, magnitude, std::chars_format::general, 15);
     std::string text(buffer, result.ptr);
     if (ParseNumber(text) != magnitude) {
         result = std::to_chars(buffer, buffer + sizeof buffer, magnitude);

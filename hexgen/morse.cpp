@@ -65,7 +65,9 @@ constexpr std::array<MorseSign, 44> kMorseSigns = {{
 constexpr const char* kCharacterGap = "000";
 constexpr std::size_t kMorseByteCount = kMorseUnitLimit / 8;
 
-char32_t UpperCaseAscii(char32_t c) { return (c >= 'a' && c <= 'z') ? c - ('a' - 'A') : c; }
+char32_t UpperCaseAscii(char32_t c) {
+    return (c >= 'a' && c <= 'z') ? c - ('a' - 'A') : c;
+}
 
 // The unit string of a character, or nullptr when it has none (no entry, a Windows-1252 code
 // above 128, or no Windows-1252 code).

@@ -14,7 +14,7 @@ constexpr const char* kMorseTruncatedMessage = "Morsecode auf 512 Bit gekürzt";
 void BuildMorseTable(MorseTableEntries& table);
 
 struct MorseBitString {
-    std::string Bits;      // "1" and "0", at most 512 units
+    std::string Bits;        // "1" and "0", at most 512 units
     bool Truncated = false;  // the full string was longer than 512 units
     std::size_t FullLength = 0;
     // Characters (UTF-8) that got only the "000" gap: no Morse sign, a Windows-1252 code above

@@ -35,7 +35,9 @@ void RefuseParameter(const char* name, double value) {
                      "von 0 bis 1048575.");
 }
 
-bool IsHexDigit(char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'); }
+bool IsHexDigit(char c) {
+    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F');
+}
 
 void RefuseDividerCode(const std::string& code) {
     if (code.size() >= 2 && IsHexDigit(code[code.size() - 2]) && IsHexDigit(code.back())) {
@@ -53,8 +55,8 @@ void RefuseDividerCode(const std::string& code) {
                                       " das Wort \"" + word + "\" (" + role + ").");
 }
 
-void ApplySwitch(std::string& record, const std::filesystem::path& templatePath,
-                 const char* word, const std::string& role) {
+void ApplySwitch(std::string& record, const std::filesystem::path& templatePath, const char* word,
+                 const std::string& role) {
     const std::size_t found = record.find(word);
     if (found == std::string::npos) {
         ThrowMissingWord(templatePath, kSwitchRecord, word, role);

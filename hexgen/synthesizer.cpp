@@ -71,8 +71,8 @@ void RefuseParametersOutOfRange(const SynthesizerData& data, double reference, d
     const bool p1Bad = !IsSynthesizerParameter(data.P1);
     throw InputError(std::string("Mit Referenzfrequenz ") + ShowNumber(reference) +
                      " MHz, Korrekturfaktor " + ShowNumber(factor) + " und Frequenz " +
-                     ShowNumber(frequency) + " MHz ergibt sich " + (p1Bad ? "P1" : "P2") +
-                     " = " + ShowNumber(p1Bad ? data.P1 : data.P2) + " (Verhältnis " +
+                     ShowNumber(frequency) + " MHz ergibt sich " + (p1Bad ? "P1" : "P2") + " = " +
+                     ShowNumber(p1Bad ? data.P1 : data.P2) + " (Verhältnis " +
                      ShowNumber(data.Ratio) +
                      "); P1 und P2 müssen zwischen 0 und 1048575 liegen, das Verhältnis "
                      "also zwischen 4 und unter 8196.");
@@ -111,8 +111,8 @@ SynthesizerData ComputeSynthesizer(double referenceFrequency, double correctionF
 
 SynthesizerData ComputeSynthesizerData(GeneratorState& state, std::string_view correctionText) {
     const double factor = ParseNumber(correctionText);
-    SynthesizerData data = ComputeSynthesizer(state.ReferenceFrequency, factor,
-                                              state.OutputFrequency);
+    SynthesizerData data =
+        ComputeSynthesizer(state.ReferenceFrequency, factor, state.OutputFrequency);
     state.CorrectedReference = data.CorrectedReference;
     state.RDividerCode = data.RDividerCode;
     state.P1 = data.P1;

@@ -66,14 +66,16 @@ TEST(AtomicWrite, RefusesReadOnlyTargetsReadOnlyFoldersAndFolderTargets) {
     const auto target = folder / "init.txt";
     WriteBytes(target, "keep");
     namespace fs = std::filesystem;
-    fs::permissions(target, fs::perms::owner_write | fs::perms::group_write |
-                                fs::perms::others_write, fs::perm_options::remove);
+    fs::permissions(target,
+                    fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                    fs::perm_options::remove);
     EXPECT_THROW(WriteFileAtomically(target, "new"), FileError);
     EXPECT_EQ(ReadBytes(target), "keep");
     fs::permissions(target, fs::perms::owner_write, fs::perm_options::add);
 
-    fs::permissions(folder.path(), fs::perms::owner_write | fs::perms::group_write |
-                                       fs::perms::others_write, fs::perm_options::remove);
+    fs::permissions(folder.path(),
+                    fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                    fs::perm_options::remove);
     try {
         WriteFileAtomically(target, "new");
         ADD_FAILURE();

@@ -23,7 +23,7 @@ TEST(RecordChecksum, KnownRecords) {
         {":020000040000FA", ":020000040000FA"},
         {":10000000FF0C2500FF0C2600FF0C27000000000077",
          ":10000000FF0C2500FF0C2600FF0C2700000000005D"},  // a wrong checksum is replaced
-        {":0", ":0"},                                    // no room for a checksum
+        {":0", ":0"},                                     // no room for a checksum
     };
     for (const auto& c : cases) {
         std::string record = c.Before;

@@ -6,7 +6,7 @@ namespace wendalux {
 namespace {
 
 class Morse : public testing::Test {
-protected:
+  protected:
     Morse() { BuildMorseTable(state.MorseTable); }
 
     std::string HexBytes() const {
@@ -100,9 +100,18 @@ TEST_F(Morse, AShorterIdentificationLeavesNoTraceOfALongerOne) {
 
 TEST_F(Morse, CharactersWithoutASignAddOnlyTheGapAndAreReported) {
     // Ä (code 196), the euro sign (128), Ω (no Windows-1252 code), "!" (no entry)
-    const MorseBitString bits =
-        EncodeIdentification(state, "E\xC3\x84\xE2\x82\xAC\xCE\xA9!\xC3\xA4" "E!");
-    EXPECT_EQ(bits.Bits, "1000" "000" "000" "000" "000" "000" "1000" "000");
+    const MorseBitString bits = EncodeIdentification(state,
+                                                     "E\xC3\x84\xE2\x82\xAC\xCE\xA9!\xC3\xA4"
+                                                     "E!");
+    EXPECT_EQ(bits.Bits,
+              "1000"
+              "000"
+              "000"
+              "000"
+              "000"
+              "000"
+              "1000"
+              "000");
     const std::vector<std::string> expected = {"\xC3\x84", "\xE2\x82\xAC", "\xCE\xA9", "!",
                                                "\xC3\xA4"};
     EXPECT_EQ(bits.Unencoded, expected);

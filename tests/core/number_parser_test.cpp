@@ -70,8 +70,8 @@ TEST(StrictDecimal, AcceptsOnlyPlainDecimals) {
     EXPECT_EQ(ParseStrictDecimal("-2"), -2);
     EXPECT_EQ(ParseStrictDecimal(".5"), 0.5);
     EXPECT_EQ(ParseStrictDecimal("5."), 5);
-    for (const char* bad : {"", ".", "-", "1e3", "12,5", " 5", "5 ", "abc", "1.2.3", "&H10",
-                            "0x10", "inf", "NaN"}) {
+    for (const char* bad :
+         {"", ".", "-", "1e3", "12,5", " 5", "5 ", "abc", "1.2.3", "&H10", "0x10", "inf", "NaN"}) {
         EXPECT_FALSE(ParseStrictDecimal(bad).has_value()) << '"' << bad << '"';
     }
 }

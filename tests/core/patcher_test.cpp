@@ -13,17 +13,19 @@ namespace {
 using namespace testing_support;
 
 // The data characters of a record: from the 10th character to the checksum.
-std::string Data(const std::string& record) { return record.substr(9, record.size() - 11); }
+std::string Data(const std::string& record) {
+    return record.substr(9, record.size() - 11);
+}
 
 class Patcher : public testing::Test {
-protected:
+  protected:
     Patcher() {
         fixture = MakeFixtureRecords();
         for (int n = 1; n <= 62; ++n) {
             state.TemplateLines[n] = fixture[n];
         }
         BuildMorseTable(state.MorseTable);
-        state.P1 = 3920;  // 00F50
+        state.P1 = 3920;    // 00F50
         state.P2 = 939523;  // E5603
         state.P3 = 1048575;
         state.RDividerCode = "00";
@@ -56,8 +58,8 @@ TEST_F(Patcher, WritesTheSynthesizerBytesAndShowsTheFourRecords) {
     for (int n : {52, 53, 54, 55}) {
         EXPECT_TRUE(HasCorrectChecksum(state.TemplateLines[n])) << n;
     }
-    EXPECT_EQ(display, state.TemplateLines[52] + state.TemplateLines[53] +
-                           state.TemplateLines[54] + state.TemplateLines[55]);
+    EXPECT_EQ(display, state.TemplateLines[52] + state.TemplateLines[53] + state.TemplateLines[54] +
+                           state.TemplateLines[55]);
     // external keying on, status "aus": record 12 exactly as read
     EXPECT_EQ(state.TemplateLines[12], fixture[12]);
     ExpectOnlyTheseRecordsChanged({3, 4, 5, 6, 7, 8, 9, 10, 52, 53, 54, 55});

@@ -47,7 +47,8 @@ TEST(SettingsFile, WritesFourCrLfLinesByteForByte) {
 TEST(SettingsFile, CodePageIsWindows1252WhenPossibleElseUtf8WithByteOrderMark) {
     const Settings german{25, "144,3", "1.000", "Grüße € aus Köln"};
     EXPECT_EQ(SettingsFileBytes(german),
-              " 25 \r\n144,3\r\n1.000\r\nGr\xFC\xDF" "e \x80 aus K\xF6ln\r\n");
+              " 25 \r\n144,3\r\n1.000\r\nGr\xFC\xDF"
+              "e \x80 aus K\xF6ln\r\n");
     const Settings greek{25, "144.3", "1.000", "QTH \xCE\xA9 ok"};
     EXPECT_EQ(SettingsFileBytes(greek),
               "\xEF\xBB\xBF 25 \r\n144.3\r\n1.000\r\nQTH \xCE\xA9 ok\r\n");

@@ -10,7 +10,7 @@ namespace wendalux::testing_support {
 
 // A fresh, empty folder below the system's temporary folder, removed again at destruction.
 class TemporaryFolder {
-public:
+  public:
     TemporaryFolder() {
         std::random_device seed;
         path_ = std::filesystem::temp_directory_path() /
@@ -29,7 +29,7 @@ public:
     const std::filesystem::path& path() const { return path_; }
     std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
 
-private:
+  private:
     std::filesystem::path path_;
 };
 

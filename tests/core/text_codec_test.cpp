@@ -64,11 +64,14 @@ TEST(Cp1252, CharactersOutsideHaveNoCode) {
 
 TEST(Utf8, InvalidSequencesBecomeReplacementCharacters) {
     bool valid = true;
-    const std::u32string text = DecodeUtf8("a\xFF" "b\xC3", &valid);
+    const std::u32string text = DecodeUtf8(
+        "a\xFF"
+        "b\xC3",
+        &valid);
     EXPECT_FALSE(valid);
     EXPECT_EQ(text, U"a\uFFFDb\uFFFD");
-    EXPECT_EQ(DecodeUtf8("\xC0\x80"), U"\uFFFD");           // overlong
-    EXPECT_EQ(DecodeUtf8("\xED\xA0\x80"), U"\uFFFD");       // surrogate
+    EXPECT_EQ(DecodeUtf8("\xC0\x80"), U"\uFFFD");      // overlong
+    EXPECT_EQ(DecodeUtf8("\xED\xA0\x80"), U"\uFFFD");  // surrogate
     EXPECT_EQ(EncodeUtf8(DecodeUtf8("\xF0\x9F\x93\xBB")), "\xF0\x9F\x93\xBB");
 }
 
