@@ -1,0 +1,444 @@
+#include "cli_test_support.h"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+#include <gtest/gtest.h>
+
+extern char** environ;
+
+namespace wendalux::cli::testing {
+
+TemporaryDirectory::TemporaryDirectory() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "wendalux-cli-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr) {
+        throw std::runtime_error("mkdtemp failed");
+    }
+    path_ = pattern;
+}
+
+TemporaryDirectory::~TemporaryDirectory() {
+    std::error_code ignored;
+    std::filesystem::permissions(path_, std::filesystem::perms::owner_all,
+                                 std::filesystem::perm_options::add, ignored);
+    std::filesystem::remove_all(path_, ignored);
+}
+
+std::string ReadFile(const std::filesystem::path& path) {
+    std::ifstream stream(path, std::ios::binary);
+    std::ostringstream content;
+    content << stream.rdbuf();
+    return content.str();
+}
+
+void WriteFile(const std::filesystem::path& path, std::string_view content) {
+    std::ofstream stream(path, std::ios::binary | std::ios::trunc);
+    stream.write(content.data(), static_cast<std::streamsize>(content.size()));
+    if (!stream) {
+        throw std::runtime_error("cannot write " + path.string());
+    }
+}
+
+RunResult RunProgram(const std::string& program, const std::vector<std::string>& arguments) {
+    const TemporaryDirectory capture;
+    const std::string outPath = (capture.path() / "out").string();
+    const std::string errPath = (capture.path() / "err").string();
+
+    std::vector<std::string> argv_strings = {program};
+    argv_strings.insert(argv_strings.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (std::string& argument : argv_strings) {
+        argv.push_back(argument.data());
+    }
+    argv.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0600);
+    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0600);
+    pid_t child = 0;
+    const int spawned = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) {
+        throw std::runtime_error("cannot start " + argv_strings[0]);
+    }
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    RunResult result;
+    result.ExitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    result.Out = ReadFile(outPath);
+    result.Err = ReadFile(errPath);
+    return result;
+}
+
+RunResult RunCli(const std::vector<std::string>& arguments) {
+    return RunProgram(WENDALUX_CLI_BINARY, arguments);
+}
+
+std::string FindOnPath(std::string_view name) {
+    const char* path = std::getenv("PATH");
+    std::stringstream directories(path != nullptr ? path : "/usr/bin:/bin");
+    std::string directory;
+    while (std::getline(directories, directory, ':')) {
+        const std::filesystem::path candidate = std::filesystem::path(directory) / name;
+        if (::access(candidate.c_str(), X_OK) == 0) {
+            return candidate.string();
+        }
+    }
+    return {};
+}
+
+std::map<std::string, std::string> Snapshot(const std::filesystem::path& directory) {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(directory)) {
+        files[entry.path().lexically_relative(directory).string()] =
+            entry.is_regular_file() ? ReadFile(entry.path()) : std::string("<dir>");
+    }
+    return files;
+}
+
+namespace {
+
+std::string Hex2(unsigned value) {
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    return {kDigits[(value >> 4) & 0xF], kDigits[value & 0xF]};
+}
+
+// A record from its address and data text (upper-case digit pairs), checksum included.
+std::string DataRecord(unsigned address, const std::string& data, unsigned type = 0) {
+    std::string record = ":" + Hex2(static_cast<unsigned>(data.size() / 2)) + Hex2(address >> 8) +
+                         Hex2(address & 0xFF) + Hex2(type) + data + "00";
+    record.replace(record.size() - 2, 2, ExpectedChecksum(record));
+    return record;
+}
+
+// Filler instruction words that neither form a placeholder nor one across word boundaries.
+constexpr std::array<const char*, 8> kFillerWords = {"250C", "4A09", "3200", "0E0B",
+                                                     "6E02", "1D04", "C70A", "B30C"};
+
+std::string Words(int record, std::vector<std::string> special) {
+    std::string data;
+    for (std::size_t slot = 0; slot < 8; ++slot) {
+        data += slot < special.size()
+                    ? special[slot]
+                    : kFillerWords[(static_cast<std::size_t>(record) + slot) % kFillerWords.size()];
+    }
+    return data;
+}
+
+}  // namespace
+
+std::string ExpectedChecksum(std::string_view record) {
+    unsigned sum = 0;
+    // the pairs after ":" up to, not including, the stored checksum
+    for (std::size_t i = 1; i + 4 <= record.size(); i += 2) {
+        sum += static_cast<unsigned>(std::stoul(std::string(record.substr(i, 2)), nullptr, 16));
+    }
+    return Hex2((256 - sum % 256) % 256);
+}
+
+std::vector<std::string> FixtureRecords() {
+    std::vector<std::string> records;
+    records.push_back(DataRecord(0, "0000", 4));  // record 1: extended linear address 0
+    for (int record = 2; record <= 60; ++record) {
+        std::vector<std::string> special;
+        if (record >= 3 && record <= 10) {
+            special.assign(8, "0008");
+        } else if (record == 12) {
+            special = {"660A", "2600", "570A"};
+        } else if (record == 52) {
+            special = {"FF0C", "3100", "FF0C", "3200", "FF0C", "3300"};
+        } else if (record == 53) {
+            special = {"FF0C", "3400", "FF0C", "3500"};
+        } else if (record == 54 || record == 55) {
+            special = {"FF0C", "3600"};
+        }
+        records.push_back(
+            DataRecord(static_cast<unsigned>(record - 2) * 16, Words(record, special)));
+    }
+    records.push_back(DataRecord(0x1FFE, "EA0F"));  // record 61: configuration word
+    records.push_back(":00000001FF");               // record 62: end of file
+    return records;
+}
+
+std::string JoinRecords(const std::vector<std::string>& records) {
+    std::string text;
+    for (const std::string& record : records) {
+        text += record + "\r\n";
+    }
+    return text;
+}
+
+std::vector<std::string> SplitCrLfLines(std::string_view text) {
+    std::vector<std::string> lines;
+    while (!text.empty()) {
+        const std::size_t end = text.find("\r\n");
+        if (end == std::string_view::npos) {
+            ADD_FAILURE() << "line without CR LF at the end: " << text;
+            lines.emplace_back(text);
+            break;
+        }
+        lines.emplace_back(text.substr(0, end));
+        text.remove_prefix(end + 2);
+    }
+    return lines;
+}
+
+void WriteSettings(const std::filesystem::path& directory, std::string_view reference,
+                   std::string_view frequency, std::string_view correction,
+                   std::string_view ident) {
+    WriteFile(directory / "init.txt",
+              " " + std::string(reference) + " \r\n" + std::string(frequency) + "\r\n" +
+                  std::string(correction) + "\r\n" + std::string(ident) + "\r\n");
+}
+
+// ---- JSON ----
+
+namespace {
+
+class JsonReader {
+  public:
+    explicit JsonReader(std::string_view text) : text_(text) {}
+
+    JsonValue ReadDocument() {
+        JsonValue value = ReadValue();
+        SkipBlanks();
+        if (position_ != text_.size()) {
+            Fail("trailing text");
+        }
+        return value;
+    }
+
+  private:
+    [[noreturn]] void Fail(const std::string& what) const {
+        throw std::runtime_error("JSON: " + what + " at offset " + std::to_string(position_));
+    }
+
+    void SkipBlanks() {
+        while (position_ < text_.size() &&
+               std::string_view(" \t\r\n").find(text_[position_]) != std::string_view::npos) {
+            ++position_;
+        }
+    }
+
+    bool Consume(std::string_view token) {
+        SkipBlanks();
+        if (text_.substr(position_).starts_with(token)) {
+            position_ += token.size();
+            return true;
+        }
+        return false;
+    }
+
+    void Expect(std::string_view token) {
+        if (!Consume(token)) {
+            Fail("expected " + std::string(token));
+        }
+    }
+
+    JsonValue ReadValue() {
+        SkipBlanks();
+        JsonValue value;
+        if (Consume("null")) {
+            return value;
+        }
+        if (Consume("true")) {
+            value.Type = JsonValue::Kind::Bool;
+            value.Boolean = true;
+            return value;
+        }
+        if (Consume("false")) {
+            value.Type = JsonValue::Kind::Bool;
+            return value;
+        }
+        if (position_ < text_.size() && text_[position_] == '"') {
+            value.Type = JsonValue::Kind::String;
+            value.Text = ReadString();
+            return value;
+        }
+        if (Consume("[")) {
+            value.Type = JsonValue::Kind::Array;
+            if (!Consume("]")) {
+                do {
+                    value.Items.push_back(ReadValue());
+                } while (Consume(","));
+                Expect("]");
+            }
+            return value;
+        }
+        if (Consume("{")) {
+            value.Type = JsonValue::Kind::Object;
+            if (!Consume("}")) {
+                do {
+                    SkipBlanks();
+                    std::string key = ReadString();
+                    Expect(":");
+                    value.Members.emplace_back(std::move(key), ReadValue());
+                } while (Consume(","));
+                Expect("}");
+            }
+            return value;
+        }
+        value.Type = JsonValue::Kind::Number;
+        value.Text = ReadNumberText();
+        return value;
+    }
+
+    std::string ReadNumberText() {
+        const std::size_t start = position_;
+        auto digits = [&] {
+            const std::size_t from = position_;
+            while (position_ < text_.size() && text_[position_] >= '0' && text_[position_] <= '9') {
+                ++position_;
+            }
+            return position_ > from;
+        };
+        if (position_ < text_.size() && text_[position_] == '-') {
+            ++position_;
+        }
+        if (!digits()) {
+            Fail("expected a value");
+        }
+        if (position_ < text_.size() && text_[position_] == '.') {
+            ++position_;
+            if (!digits()) {
+                Fail("digits after the point");
+            }
+        }
+        if (position_ < text_.size() && (text_[position_] == 'e' || text_[position_] == 'E')) {
+            ++position_;
+            if (position_ < text_.size() && (text_[position_] == '+' || text_[position_] == '-')) {
+                ++position_;
+            }
+            if (!digits()) {
+                Fail("exponent digits");
+            }
+        }
+        return std::string(text_.substr(start, position_ - start));
+    }
+
+    static void AppendUtf8(std::string& out, unsigned codePoint) {
+        if (codePoint < 0x80) {
+            out += static_cast<char>(codePoint);
+        } else if (codePoint < 0x800) {
+            out += static_cast<char>(0xC0 | (codePoint >> 6));
+            out += static_cast<char>(0x80 | (codePoint & 0x3F));
+        } else {
+            out += static_cast<char>(0xE0 | (codePoint >> 12));
+            out += static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (codePoint & 0x3F));
+        }
+    }
+
+    std::string ReadString() {
+        if (position_ >= text_.size() || text_[position_] != '"') {
+            Fail("expected a string");
+        }
+        ++position_;
+        std::string result;
+        while (true) {
+            if (position_ >= text_.size()) {
+                Fail("unterminated string");
+            }
+            const char c = text_[position_++];
+            if (c == '"') {
+                return result;
+            }
+            if (static_cast<unsigned char>(c) < 0x20) {
+                Fail("raw control character in string");
+            }
+            if (c != '\\') {
+                result += c;
+                continue;
+            }
+            const char escape = text_.at(position_++);
+            switch (escape) {
+                case '"':
+                case '\\':
+                case '/':
+                    result += escape;
+                    break;
+                case 'n':
+                    result += '\n';
+                    break;
+                case 't':
+                    result += '\t';
+                    break;
+                case 'r':
+                    result += '\r';
+                    break;
+                case 'b':
+                    result += '\b';
+                    break;
+                case 'f':
+                    result += '\f';
+                    break;
+                case 'u':
+                    AppendUtf8(result, static_cast<unsigned>(std::stoul(
+                                           std::string(text_.substr(position_, 4)), nullptr, 16)));
+                    position_ += 4;
+                    break;
+                default:
+                    Fail("bad escape");
+            }
+        }
+    }
+
+    std::string_view text_;
+    std::size_t position_ = 0;
+};
+
+}  // namespace
+
+const JsonValue& JsonValue::operator[](std::string_view key) const {
+    for (const auto& [name, value] : Members) {
+        if (name == key) {
+            return value;
+        }
+    }
+    throw std::out_of_range("no key " + std::string(key));
+}
+
+double JsonValue::Number() const {
+    if (Type != Kind::Number) {
+        throw std::runtime_error("not a number: " + Text);
+    }
+    return std::strtod(Text.c_str(), nullptr);
+}
+
+std::vector<std::string> JsonValue::Strings() const {
+    std::vector<std::string> strings;
+    for (const JsonValue& item : Items) {
+        if (item.Type != Kind::String) {
+            throw std::runtime_error("array item is not a string");
+        }
+        strings.push_back(item.Text);
+    }
+    return strings;
+}
+
+std::vector<std::string> JsonValue::Keys() const {
+    std::vector<std::string> keys;
+    for (const auto& member : Members) {
+        keys.push_back(member.first);
+    }
+    return keys;
+}
+
+JsonValue ParseJson(std::string_view text) {
+    return JsonReader(text).ReadDocument();
+}
+
+}  // namespace wendalux::cli::testing

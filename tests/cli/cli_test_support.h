@@ -1,0 +1,80 @@
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace wendalux::cli::testing {
+
+// A fresh directory under the system's temporary directory, removed with everything in it.
+class TemporaryDirectory {
+  public:
+    TemporaryDirectory();
+    ~TemporaryDirectory();
+    TemporaryDirectory(const TemporaryDirectory&) = delete;
+    TemporaryDirectory& operator=(const TemporaryDirectory&) = delete;
+    const std::filesystem::path& path() const { return path_; }
+
+  private:
+    std::filesystem::path path_;
+};
+
+struct RunResult {
+    int ExitCode = -1;
+    std::string Out;
+    std::string Err;
+};
+
+// Runs a program with these arguments (no shell involved), capturing both outputs.
+RunResult RunProgram(const std::string& program, const std::vector<std::string>& arguments);
+// The same for the built wendalux-cli.
+RunResult RunCli(const std::vector<std::string>& arguments);
+// Full path of a program found on PATH, or empty.
+std::string FindOnPath(std::string_view name);
+
+std::string ReadFile(const std::filesystem::path& path);
+void WriteFile(const std::filesystem::path& path, std::string_view content);
+
+// Files of a directory with their contents, to show that a run left it untouched.
+std::map<std::string, std::string> Snapshot(const std::filesystem::path& directory);
+
+// A made-up template of 62 well-formed records: an address record, data records with the
+// identification table in records 3 to 10, both switches in record 12, the synthesizer
+// placeholders in records 52 to 55, a configuration word and the end-of-file record.
+std::vector<std::string> FixtureRecords();
+std::string JoinRecords(const std::vector<std::string>& records);  // each ends in CR LF
+
+// Splits a HEX file's text at CR LF; fails the calling test on a line without CR LF.
+std::vector<std::string> SplitCrLfLines(std::string_view text);
+
+// The Intel HEX checksum the record's bytes need, computed independently of the core.
+std::string ExpectedChecksum(std::string_view record);
+
+// Writes init.txt as the window would: four lines ending in CR LF.
+void WriteSettings(const std::filesystem::path& directory, std::string_view reference,
+                   std::string_view frequency, std::string_view correction, std::string_view ident);
+
+// A minimal JSON reader for the tool's output: objects keep their key order, numbers keep
+// their text so that the tests can read them back with strtod.
+struct JsonValue {
+    enum class Kind { Null, Bool, Number, String, Array, Object };
+    Kind Type = Kind::Null;
+    bool Boolean = false;
+    std::string Text;  // number text or string value
+    std::vector<JsonValue> Items;
+    std::vector<std::pair<std::string, JsonValue>> Members;
+
+    const JsonValue& operator[](std::string_view key) const;
+    double Number() const;
+    std::vector<std::string> Strings() const;
+    std::vector<std::string> Keys() const;
+};
+
+// Throws std::runtime_error on malformed input or trailing text.
+JsonValue ParseJson(std::string_view text);
+
+}  // namespace wendalux::cli::testing

@@ -1,0 +1,167 @@
+// The command-line tool's own parts: exact frequency error, JSON texts, argument parsing.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "cli/frequency_error.h"
+#include "cli/json_writer.h"
+#include "cli/options.h"
+#include "hexgen/synthesizer.h"
+
+namespace wendalux::cli {
+namespace {
+
+using ::testing::HasSubstr;
+
+struct ExactCase {
+    double Reference;
+    double Correction;
+    double Frequency;
+    double Achieved;  // exact fraction rounded once, from Python's fractions module
+    double ErrorHz;
+};
+
+void PrintTo(const ExactCase& c, std::ostream* out) {
+    *out << c.Reference << " MHz x " << c.Correction << ", " << c.Frequency << " MHz";
+}
+
+class ExactFrequencyTest : public ::testing::TestWithParam<ExactCase> {};
+
+TEST_P(ExactFrequencyTest, AchievedFrequencyAndErrorAreTheExactFractionsRoundedOnce) {
+    const ExactCase& c = GetParam();
+    const SynthesizerData data = ComputeSynthesizer(c.Reference, c.Correction, c.Frequency);
+    EXPECT_EQ(ExactAchievedFrequency(data), c.Achieved);
+    EXPECT_EQ(AchievedFrequency(data), c.Achieved);
+    EXPECT_EQ(FrequencyErrorHz(data, c.Frequency), c.ErrorHz);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    HandChecked, ExactFrequencyTest,
+    ::testing::Values(ExactCase{25, 1, 144.3, 144.29999999379118, -0.006208834453982074},
+                      ExactCase{25, 1, 100, 100, 0},
+                      ExactCase{25, 1, 1.5, 1.4999999995149358, -0.00048506430353892983},
+                      ExactCase{25, 0.99, 200, 199.99999996926633, -0.030733674272226594},
+                      ExactCase{25, 1, 0.313, 0.3129999999185092, -8.149080343862942e-05},
+                      ExactCase{27.5, 1.05, 28.123456, 28.123455991427353, -0.008572647108686464},
+                      ExactCase{25, 1.11, 200, 199.99999998882416, -0.011175855948393314}));
+
+TEST(ExactFrequencyTest, ErrorIsExactWhereSubtractingTheRoundedFrequencyIsNot) {
+    // 144.3 MHz: the rounded achieved frequency minus 144.3 gives -0.0062088361119... Hz; the
+    // exact difference is -0.0062088344539820...
+    const SynthesizerData data = ComputeSynthesizer(25, 1, 144.3);
+    const double naive = (AchievedFrequency(data) - 144.3) * 1e6;
+    EXPECT_NE(naive, FrequencyErrorHz(data, 144.3));
+    EXPECT_NEAR(naive, FrequencyErrorHz(data, 144.3), 1e-7);
+}
+
+TEST(ExactFrequencyTest, ValuesThatAreNotParametersAreRefused) {
+    SynthesizerData data = ComputeSynthesizer(25, 1, 144.3);
+    data.P1 = -512;
+    EXPECT_THROW(FrequencyErrorHz(data, 144.3), std::invalid_argument);
+    data = ComputeSynthesizer(25, 1, 144.3);
+    EXPECT_THROW(FrequencyErrorHz(data, 0), std::invalid_argument);
+    data.CorrectedReference = std::numeric_limits<double>::infinity();
+    EXPECT_THROW(ExactAchievedFrequency(data), std::invalid_argument);
+}
+
+TEST(JsonWriterTest, StringsEscapeQuotesBackslashesAndControlCharactersOnly) {
+    struct Case {
+        std::string Input;
+        std::string Expected;
+    };
+    for (const Case& c : {
+             Case{"VVV TEST", R"("VVV TEST")"},
+             Case{"a\"b\\c", R"("a\"b\\c")"},
+             Case{std::string("\x00\x01\n\r\t\x1F", 6),
+                  R"("\u0000\u0001\u000A\u000D\u0009\u001F")"},
+             Case{"\x7F/", "\"\x7F/\""},
+             Case{"\xC3\x84\xE2\x82\xAC\xF0\x9F\x93\xA1",
+                  "\"\xC3\x84\xE2\x82\xAC\xF0\x9F\x93\xA1\""},
+             Case{"A\xC4Z", "\"A\xEF\xBF\xBDZ\""},  // invalid UTF-8 becomes U+FFFD
+             Case{"", "\"\""},
+         }) {
+        EXPECT_EQ(JsonString(c.Input), c.Expected);
+    }
+}
+
+TEST(JsonWriterTest, NumbersReadBackToTheSameDouble) {
+    for (const double value :
+         {0.0, 25.0, 144.3, 34.632000000000005, 0.1, 1e-7, 1048575.0, 1e21, 123456789012345680.0,
+          -8.149080343862942e-05, 5e-324, std::numeric_limits<double>::max()}) {
+        const std::string text = JsonNumber(value);
+        EXPECT_EQ(std::strtod(text.c_str(), nullptr), value) << text;
+        EXPECT_EQ(text.find_first_not_of("0123456789.-+e"), std::string::npos) << text;
+    }
+    EXPECT_EQ(JsonNumber(3920), "3920");
+    EXPECT_EQ(JsonNumber(std::numeric_limits<double>::quiet_NaN()), "null");
+    EXPECT_EQ(JsonNumber(std::numeric_limits<double>::infinity()), "null");
+}
+
+TEST(JsonWriterTest, ObjectKeepsInsertionOrder) {
+    JsonObject object;
+    object.Add("z", "1");
+    object.Add("a", JsonStringArray({"x", "y"}));
+    object.Add("m", "null");
+    EXPECT_EQ(object.Render(), "{\n  \"z\": 1,\n  \"a\": [\"x\", \"y\"],\n  \"m\": null\n}");
+    EXPECT_EQ(JsonObject().Render(), "{}");
+}
+
+CliOptions Parse(std::vector<std::string_view> arguments) {
+    return ParseArguments(arguments);
+}
+
+TEST(ArgumentParserTest, ValuesAttachedOrSeparate) {
+    const CliOptions separate = Parse(
+        {"-C", "dir", "--frequency", "144.3", "-o", "out.hex", "--ident", "-x", "--json", "-n"});
+    const CliOptions attached =
+        Parse({"-Cdir", "--frequency=144.3", "-oout.hex", "--ident=-x", "--json", "--dry-run"});
+    for (const CliOptions* options : {&separate, &attached}) {
+        EXPECT_EQ(options->WorkingDirectory, "dir");
+        ASSERT_TRUE(options->Frequency);
+        EXPECT_EQ(options->Frequency->Value, 144.3);
+        EXPECT_EQ(options->Frequency->Text, "144.3");
+        EXPECT_EQ(options->OutputPath, "out.hex");
+        EXPECT_EQ(options->Ident, "-x");
+        EXPECT_TRUE(options->Json);
+        EXPECT_TRUE(options->DryRun);
+        EXPECT_FALSE(options->Reference);
+        EXPECT_FALSE(options->NoIdent);
+    }
+}
+
+TEST(ArgumentParserTest, StrictNumbersAtTheEdgesOfTheirRanges) {
+    EXPECT_EQ(Parse({"--frequency", "0.313"}).Frequency->Value, 0.313);
+    EXPECT_EQ(Parse({"--frequency", "200.0"}).Frequency->Value, 200);
+    EXPECT_EQ(Parse({"--frequency", "+144.3"}).Frequency->Value, 144.3);
+    EXPECT_EQ(Parse({"--correction", "0.99"}).Correction->Value, 0.99);
+    EXPECT_EQ(Parse({"--correction", "1.11"}).Correction->Value, 1.11);
+    EXPECT_EQ(Parse({"--reference", "0.000001"}).Reference->Value, 0.000001);
+    for (const char* refused : {"0.3129", "200.0001", "1e2", "144,3", "144.3 ", "0x90", "-0"}) {
+        EXPECT_THROW(Parse({"--frequency", refused}), UsageError) << refused;
+    }
+    try {
+        Parse({"--correction", "1.2"});
+        FAIL();
+    } catch (const UsageError& error) {
+        EXPECT_THAT(error.what(), HasSubstr("--correction „1.2“"));
+        EXPECT_THAT(error.what(), HasSubstr("0.99 bis 1.11"));
+    }
+}
+
+TEST(ArgumentParserTest, LaterOptionsWinAndLoneDashesAreRefused) {
+    EXPECT_EQ(Parse({"--frequency", "10", "--frequency", "20"}).Frequency->Value, 20);
+    EXPECT_THROW(Parse({"-"}), UsageError);
+    EXPECT_THROW(Parse({"--"}), UsageError);
+    EXPECT_THROW(Parse({"-x"}), UsageError);
+    EXPECT_THROW(Parse({"-nx"}), UsageError);
+    EXPECT_THROW(Parse({"-o"}), UsageError);
+}
+
+}  // namespace
+}  // namespace wendalux::cli
