@@ -1,0 +1,66 @@
+#include "cli/cli_app.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <exception>
+#include <string>
+
+#include "cli/generation.h"
+#include "cli/options.h"
+#include "cli/report.h"
+#include "core/errors.h"
+#include "hexgen/morse.h"
+
+namespace wendalux::cli {
+namespace {
+
+constexpr const char* kProgramName = "wendalux-cli";
+
+void PrintMessage(const std::string& message) {
+    std::fprintf(stderr, "%s: %s\n", kProgramName, message.c_str());
+}
+
+// A report that cannot be written (a closed pipe, a full disk) is a failure of the environment.
+int WriteStandardOutput(const std::string& text) {
+    errno = 0;
+    const bool written = std::fwrite(text.data(), 1, text.size(), stdout) == text.size();
+    if (!written || std::fflush(stdout) != 0) {
+        PrintMessage("Standardausgabe: " + DescribeSystemError(errno));
+        return kExitEnvironment;
+    }
+    return kExitSuccess;
+}
+
+int Generate(const CliOptions& options) {
+    const GenerationResult result = RunGeneration(options);
+    if (result.Morse.Truncated) {
+        PrintMessage(kMorseTruncatedMessage);
+    }
+    return WriteStandardOutput(options.Json ? RenderJson(result) : RenderReport(result));
+}
+
+}  // namespace
+
+int RunCli(std::span<const std::string_view> arguments) {
+    try {
+        const CliOptions options = ParseArguments(arguments);
+        if (options.Help) {
+            return WriteStandardOutput(HelpText());
+        }
+        return Generate(options);
+    } catch (const UsageError& error) {
+        PrintMessage(error.what());
+        return kExitUsage;
+    } catch (const InputError& error) {
+        PrintMessage(error.what());
+        return kExitUsage;
+    } catch (const FileError& error) {
+        PrintMessage(error.what());
+        return kExitEnvironment;
+    } catch (const std::exception& error) {
+        PrintMessage(std::string("unerwarteter Fehler: ") + error.what());
+        return kExitEnvironment;
+    }
+}
+
+}  // namespace wendalux::cli

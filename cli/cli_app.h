@@ -1,0 +1,16 @@
+#pragma once
+
+#include <span>
+#include <string_view>
+
+namespace wendalux::cli {
+
+constexpr int kExitSuccess = 0;
+constexpr int kExitEnvironment = 1;  // a file missing, unreadable or unwritable
+constexpr int kExitUsage = 2;        // bad usage or an input the computation cannot use
+
+// The whole command: parses the arguments, runs the generation, prints the report or JSON on
+// standard output and messages on standard error. Returns the exit status.
+int RunCli(std::span<const std::string_view> arguments);
+
+}  // namespace wendalux::cli

@@ -1,0 +1,193 @@
+#include "cli/generation.h"
+
+#include <memory>
+#include <system_error>
+
+#include "cli/frequency_error.h"
+#include "core/errors.h"
+#include "core/field_rules.h"
+#include "core/generator_state.h"
+#include "core/number_parser.h"
+#include "core/settings_file.h"
+#include "hexgen/hex_template.h"
+#include "hexgen/patcher.h"
+
+namespace wendalux::cli {
+namespace {
+
+constexpr const char* kDefaultCorrectionText = "1.000";
+
+std::filesystem::path InDirectory(const std::filesystem::path& directory,
+                                  const std::optional<std::filesystem::path>& given,
+                                  const char* defaultName) {
+    const std::filesystem::path name = given ? *given : std::filesystem::path(defaultName);
+    return directory.empty() ? name : directory / name;
+}
+
+void RequireWorkingDirectory(const std::filesystem::path& directory) {
+    if (directory.empty()) {
+        return;
+    }
+    std::error_code error;
+    const bool isDirectory = std::filesystem::is_directory(directory, error);
+    if (error) {
+        throw FileError(directory, "Arbeitsverzeichnis " + QuotePath(directory) + ": " +
+                                       DescribeSystemError(error.value()));
+    }
+    if (!isDirectory) {
+        throw FileError(directory,
+                        "Arbeitsverzeichnis " + QuotePath(directory) + ": kein Verzeichnis");
+    }
+}
+
+// A missing default settings file is fine when the options supply what it would have.
+bool SettingsFileNeeded(const RunPaths& paths) {
+    if (paths.SettingsGiven) {
+        return true;
+    }
+    std::error_code error;
+    const bool exists = std::filesystem::exists(paths.Settings, error);
+    // Any doubt other than "not there" is left to LoadSettings, which names the reason.
+    return exists || error;
+}
+
+void RequireInputsWithoutSettings(const CliOptions& options, const RunPaths& paths) {
+    std::string missing;
+    if (!options.Reference) {
+        missing = "--reference";
+    }
+    if (!options.Frequency) {
+        missing += missing.empty() ? "--frequency" : " und --frequency";
+    }
+    if (!missing.empty()) {
+        throw UsageError("Einstellungsdatei " + QuotePath(paths.Settings) +
+                         " nicht vorhanden; ohne sie fehlt " + missing +
+                         " (--reference und --frequency ersetzen die Werte der "
+                         "Einstellungsdatei, siehe --help)");
+    }
+}
+
+std::string SettingsSource(const RunPaths& paths, int line) {
+    return QuotePath(paths.Settings) + " Zeile " + std::to_string(line);
+}
+
+void TakeSettings(const RunPaths& paths, GenerationInputs& inputs) {
+    const Settings settings = LoadSettings(paths.Settings);
+    inputs.Reference = settings.ReferenceFrequency;
+    inputs.ReferenceSource = SettingsSource(paths, 1);
+    // The window's start-up puts the stored texts into its fields, whose rules correct them.
+    inputs.Frequency = ApplyFrequencyFieldRules(settings.FrequencyText).Value;
+    inputs.FrequencySource = SettingsSource(paths, 2);
+    inputs.Correction = ParseNumber(ApplyCorrectionFieldRules(settings.CorrectionText));
+    inputs.CorrectionSource = SettingsSource(paths, 3);
+    inputs.Ident = settings.IdentText;
+}
+
+void TakeOptions(const CliOptions& options, GenerationInputs& inputs) {
+    if (options.Reference) {
+        inputs.Reference = options.Reference->Value;
+        inputs.ReferenceSource = "--reference";
+    }
+    if (options.Frequency) {
+        inputs.Frequency = options.Frequency->Value;
+        inputs.FrequencySource = "--frequency";
+    }
+    if (options.Correction) {
+        inputs.Correction = options.Correction->Value;
+        inputs.CorrectionSource = "--correction";
+    }
+    if (options.Ident) {
+        inputs.Ident = *options.Ident;
+    }
+}
+
+std::string DescribeInputs(const GenerationInputs& inputs) {
+    return "Eingaben: Referenz " + ShortestDecimal(inputs.Reference) + " MHz (" +
+           inputs.ReferenceSource + "), Frequenz " + ShortestDecimal(inputs.Frequency) + " MHz (" +
+           inputs.FrequencySource + "), Korrekturfaktor " + ShortestDecimal(inputs.Correction) +
+           " (" + inputs.CorrectionSource + ")";
+}
+
+SynthesizerData ComputeFrequencyData(const GenerationInputs& inputs, GeneratorState& state) {
+    SynthesizerData data;
+    try {
+        data = ComputeSynthesizer(inputs.Reference, inputs.Correction, inputs.Frequency);
+    } catch (const InputError& error) {
+        throw InputError(std::string(error.what()) + "\n" + DescribeInputs(inputs));
+    }
+    state.ReferenceFrequency = inputs.Reference;
+    state.OutputFrequency = inputs.Frequency;
+    state.CorrectedReference = data.CorrectedReference;
+    state.RDividerCode = data.RDividerCode;
+    state.P1 = data.P1;
+    state.P2 = data.P2;
+    state.P3 = data.P3;
+    return data;
+}
+
+std::vector<std::string> CollectIdentBytes(const GeneratorState& state) {
+    std::vector<std::string> bytes;
+    for (std::size_t index = 1; index < state.MorseHex.size() && !state.MorseHex[index].empty();
+         ++index) {
+        bytes.push_back(state.MorseHex[index]);
+    }
+    return bytes;
+}
+
+}  // namespace
+
+RunPaths ResolvePaths(const CliOptions& options) {
+    RunPaths paths;
+    paths.Template = InDirectory(options.WorkingDirectory, options.TemplatePath, kTemplateFileName);
+    paths.Settings = InDirectory(options.WorkingDirectory, options.SettingsPath, kSettingsFileName);
+    paths.Output = InDirectory(options.WorkingDirectory, options.OutputPath, kHexFileName);
+    paths.SettingsGiven = options.SettingsPath.has_value();
+    return paths;
+}
+
+GenerationInputs GatherInputs(const CliOptions& options, const RunPaths& paths) {
+    GenerationInputs inputs;
+    if (SettingsFileNeeded(paths)) {
+        TakeSettings(paths, inputs);
+    } else {
+        RequireInputsWithoutSettings(options, paths);
+        inputs.Correction = ParseNumber(kDefaultCorrectionText);
+        inputs.CorrectionSource = "Vorgabe";
+    }
+    TakeOptions(options, inputs);
+    return inputs;
+}
+
+GenerationResult RunGeneration(const CliOptions& options) {
+    RequireWorkingDirectory(options.WorkingDirectory);
+    const RunPaths paths = ResolvePaths(options);
+
+    GenerationResult result;
+    result.Inputs = GatherInputs(options, paths);
+
+    const auto state = std::make_unique<GeneratorState>();
+    LoadTemplate(paths.Template, state->TemplateLines);
+    BuildMorseTable(state->MorseTable);
+    result.Synthesizer = ComputeFrequencyData(result.Inputs, *state);
+    result.AchievedFrequency = AchievedFrequency(result.Synthesizer);
+    result.ErrorHz = FrequencyErrorHz(result.Synthesizer, result.Inputs.Frequency);
+
+    if (!result.Inputs.Ident.empty()) {
+        result.Morse = EncodeIdentification(*state, result.Inputs.Ident);
+    }
+    result.IdentEnabled = !result.Inputs.Ident.empty() && !options.NoIdent;
+    state->IdentStatus = result.IdentEnabled ? "ein" : "aus";
+    state->ExternalKeying = options.ExternalKey;
+    result.ExternalKeying = options.ExternalKey;
+    result.IdentBytes = CollectIdentBytes(*state);
+
+    if (options.DryRun) {
+        result.SynthesizerRecords = PatchTemplate(*state, paths.Template);
+    } else {
+        result.SynthesizerRecords = SaveHexFile(*state, paths.Template, paths.Output);
+        result.Output = paths.Output;
+    }
+    return result;
+}
+
+}  // namespace wendalux::cli

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "cli/options.h"
+#include "hexgen/morse.h"
+#include "hexgen/synthesizer.h"
+
+namespace wendalux::cli {
+
+// The three files of one run, each resolved against the working directory.
+struct RunPaths {
+    std::filesystem::path Template;
+    std::filesystem::path Settings;
+    std::filesystem::path Output;
+    bool SettingsGiven = false;  // --settings named the file, so it must exist
+};
+
+// The four inputs as the computation uses them, and where each came from (for messages).
+struct GenerationInputs {
+    double Reference = 0;
+    double Frequency = 0;
+    double Correction = 0;
+    std::string Ident;
+    std::string ReferenceSource;
+    std::string FrequencySource;
+    std::string CorrectionSource;
+};
+
+struct GenerationResult {
+    GenerationInputs Inputs;
+    SynthesizerData Synthesizer;
+    double AchievedFrequency = 0;  // MHz
+    double ErrorHz = 0;
+    bool IdentEnabled = false;
+    bool ExternalKeying = false;
+    MorseBitString Morse;  // empty when there was no identification text to encode
+    std::vector<std::string> IdentBytes;
+    std::string SynthesizerRecords;
+    std::optional<std::filesystem::path> Output;  // nullopt on a dry run
+};
+
+RunPaths ResolvePaths(const CliOptions& options);
+
+// Settings file corrected as at the window's start-up, then overridden by the options.
+// Throws FileError (settings file unreadable) or UsageError (no settings file and inputs missing).
+GenerationInputs GatherInputs(const CliOptions& options, const RunPaths& paths);
+
+// The window's usual course: template, Morse table, frequency data, identification or external
+// key, then the HEX file (unless a dry run). Throws FileError, InputError or UsageError.
+GenerationResult RunGeneration(const CliOptions& options);
+
+}  // namespace wendalux::cli
