@@ -1,12 +1,33 @@
 #!/usr/bin/env bash
-# Builds Wendalux from nothing and runs every test. Installs missing Debian packages first.
+# Builds Wendalux from nothing and runs every test: the normal build, the whole suite again under
+# AddressSanitizer and UndefinedBehaviorSanitizer, and each fuzz target for a short bounded time.
+# Installs missing Debian packages first.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 scripts/install-deps.sh
 
 jobs=$(nproc 2>/dev/null || echo 2)
-build=build/release
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo
-cmake --build "$build" -j"$jobs"
-ctest --test-dir "$build" --output-on-failure -j"$jobs"
+
+echo "== Release build and tests"
+cmake -S . -B build/release -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake --build build/release -j"$jobs"
+ctest --test-dir build/release --output-on-failure -j"$jobs"
+
+echo "== AddressSanitizer and UndefinedBehaviorSanitizer"
+cmake -S . -B build/sanitize -DCMAKE_BUILD_TYPE=Debug -DWENDALUX_SANITIZE=ON \
+    -DWENDALUX_BUILD_BENCH=OFF
+cmake --build build/sanitize -j"$jobs"
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0"
+ctest --test-dir build/sanitize --output-on-failure -j"$jobs"
+
+if [[ -f fuzz/CMakeLists.txt ]]; then
+    echo "== Fuzz targets, a short run each"
+    CC=clang CXX=clang++ cmake -S . -B build/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+        -DWENDALUX_FUZZ=ON -DWENDALUX_BUILD_UI=OFF -DWENDALUX_BUILD_TESTS=OFF \
+        -DWENDALUX_BUILD_BENCH=OFF
+    cmake --build build/fuzz -j"$jobs"
+    ctest --test-dir build/fuzz --output-on-failure -j"$jobs"
+fi
