@@ -537,6 +537,15 @@ TEST(CliHelpTest, HelpDocumentsEveryOptionAndTheExitCodes) {
     EXPECT_EQ(RunCli({"-h"}).Out, run.Out);
 }
 
+TEST(CliOutputTest, ReportThatCannotBeWrittenIsAFailureOfTheEnvironment) {
+    if (!std::filesystem::exists("/dev/full")) {
+        GTEST_SKIP() << "no /dev/full on this system";
+    }
+    const RunResult run = RunProgram(WENDALUX_CLI_BINARY, {"--help"}, "/dev/full");
+    EXPECT_EQ(run.ExitCode, 1);
+    EXPECT_THAT(run.Err, HasSubstr("Standardausgabe"));
+}
+
 // The sample working directory, run as a user would, read back by an independent Intel HEX
 // reader.
 TEST(CliSampleTest, SampleDirectoryGivesAHexFileThatSrecCatReads) {

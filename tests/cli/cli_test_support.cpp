@@ -48,9 +48,10 @@ void WriteFile(const std::filesystem::path& path, std::string_view content) {
     }
 }
 
-RunResult RunProgram(const std::string& program, const std::vector<std::string>& arguments) {
+RunResult RunProgram(const std::string& program, const std::vector<std::string>& arguments,
+                     const std::string& stdoutPath) {
     const TemporaryDirectory capture;
-    const std::string outPath = (capture.path() / "out").string();
+    const std::string outPath = stdoutPath.empty() ? (capture.path() / "out").string() : stdoutPath;
     const std::string errPath = (capture.path() / "err").string();
 
     std::vector<std::string> argv_strings = {program};
@@ -78,7 +79,7 @@ RunResult RunProgram(const std::string& program, const std::vector<std::string>&
     }
     RunResult result;
     result.ExitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    result.Out = ReadFile(outPath);
+    result.Out = stdoutPath.empty() ? ReadFile(outPath) : std::string();
     result.Err = ReadFile(errPath);
     return result;
 }

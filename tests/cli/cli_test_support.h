@@ -29,8 +29,10 @@ struct RunResult {
     std::string Err;
 };
 
-// Runs a program with these arguments (no shell involved), capturing both outputs.
-RunResult RunProgram(const std::string& program, const std::vector<std::string>& arguments);
+// Runs a program with these arguments (no shell involved), capturing both outputs; standard
+// output goes to stdoutPath instead when one is given.
+RunResult RunProgram(const std::string& program, const std::vector<std::string>& arguments,
+                     const std::string& stdoutPath = "");
 // The same for the built wendalux-cli.
 RunResult RunCli(const std::vector<std::string>& arguments);
 // Full path of a program found on PATH, or empty.
