@@ -60,8 +60,9 @@ void RequireInputsWithoutSettings(const CliOptions& options, const RunPaths& pat
         missing += missing.empty() ? "--frequency" : " und --frequency";
     }
     if (!missing.empty()) {
+        const bool both = !options.Reference && !options.Frequency;
         throw UsageError("Einstellungsdatei " + QuotePath(paths.Settings) +
-                         " nicht vorhanden; ohne sie fehlt " + missing +
+                         " nicht vorhanden; ohne sie " + (both ? "fehlen " : "fehlt ") + missing +
                          " (--reference und --frequency ersetzen die Werte der "
                          "Einstellungsdatei, siehe --help)");
     }

@@ -46,8 +46,9 @@ std::size_t VisibleLength(std::string_view text) {
     return length;
 }
 
+constexpr std::size_t kValueColumn = 16;
+
 std::string Line(std::string_view label, std::string_view value) {
-    constexpr std::size_t kValueColumn = 16;
     const std::size_t used = VisibleLength(label) + 1;
     std::string line(label);
     line += ':';
@@ -55,6 +56,19 @@ std::string Line(std::string_view label, std::string_view value) {
     line += value;
     line += '\n';
     return line;
+}
+
+// Sixteen bytes to a row, later rows indented to the value column.
+std::string ByteRows(const std::vector<std::string>& bytes) {
+    constexpr std::size_t kBytesPerRow = 16;
+    std::string rows;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        if (i > 0) {
+            rows += i % kBytesPerRow == 0 ? "\n" + std::string(kValueColumn, ' ') : " ";
+        }
+        rows += bytes[i];
+    }
+    return rows;
 }
 
 std::string QuotedList(const std::vector<std::string>& items) {
@@ -122,7 +136,7 @@ std::string RenderReport(const GenerationResult& result) {
     report += Line("Abweichung", Compact(result.ErrorHz) + " Hz (" + Compact(ppm) + " ppm)");
     report += Line("Kennung", IdentLine(result));
     if (!result.IdentBytes.empty()) {
-        report += Line("Bytes", JoinWith(result.IdentBytes, " "));
+        report += Line("Bytes", ByteRows(result.IdentBytes));
     }
     if (!result.Morse.Unencoded.empty()) {
         report += Line("Nicht kodiert", QuotedList(result.Morse.Unencoded));
