@@ -14,7 +14,7 @@ using namespace wendalux;
 class FieldTextTest : public QObject {
     Q_OBJECT
 
-private Q_SLOTS:
+  private Q_SLOTS:
     void lineBreaksBecomeCrLfForTheCore_data() {
         QTest::addColumn<QString>("shown");
         QTest::addColumn<QByteArray>("core");
@@ -22,7 +22,10 @@ private Q_SLOTS:
         QTest::newRow("two lines") << "DL0ABC\nJO62" << QByteArray("DL0ABC\r\nJO62");
         QTest::newRow("trailing break") << "E\n" << QByteArray("E\r\n");
         QTest::newRow("empty line between") << "A\n\nB" << QByteArray("A\r\n\r\nB");
-        QTest::newRow("umlaut as UTF-8") << QStringLiteral("Grüße") << QByteArray("Gr\xC3\xBC\xC3\x9F" "e");
+        QTest::newRow("umlaut as UTF-8") << QStringLiteral("Grüße")
+                                         << QByteArray(
+                                                "Gr\xC3\xBC\xC3\x9F"
+                                                "e");
         QTest::newRow("empty") << "" << QByteArray();
     }
 
@@ -45,7 +48,8 @@ private Q_SLOTS:
         QCOMPARE(ReadFieldText(&field), std::string("a\r\nb"));
         // A no-break space stays one (the plain-text export would turn it into a blank).
         field.setPlainText(QStringLiteral("a") + QChar(QChar::Nbsp) + QStringLiteral("b"));
-        QCOMPARE(ReadFieldText(&field), std::string("a\xC2\xA0" "b"));
+        QCOMPARE(ReadFieldText(&field), std::string("a\xC2\xA0"
+                                                    "b"));
     }
 
     void replacingRunsTheHandlerOnlyForADifferentText() {
@@ -89,8 +93,8 @@ private Q_SLOTS:
         QTest::addColumn<int>("width");
         QTest::addColumn<QString>("painted");
         QTest::newRow("fits") << "Ende" << 97 << "Ende";
-        QTest::newRow("two words, too wide") << "Frequenzdaten berechnen" << 97
-                                             << "Frequenzdaten\nberechnen";
+        QTest::newRow("two words, too wide")
+            << "Frequenzdaten berechnen" << 97 << "Frequenzdaten\nberechnen";
         QTest::newRow("three words") << "a b c" << 1 << "a\nb\nc";
         QTest::newRow("wide enough for all") << "externe Morsetaste" << 500 << "externe Morsetaste";
     }

@@ -100,7 +100,7 @@ QByteArray Bytes(const std::string& text) {
 class Form1BehaviourTest : public QObject {
     Q_OBJECT
 
-private Q_SLOTS:
+  private Q_SLOTS:
     void initTestCase() { QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion"))); }
 
     void init() { SetWriteFaultInjection({}); }
@@ -114,20 +114,30 @@ private Q_SLOTS:
         QTest::addColumn<QString>("frequency");
         QTest::addColumn<QString>("correction");
         QTest::addColumn<QString>("ident");
-        QTest::newRow("sample") << SampleSettings() << 25.0 << "144.3" << "1.000" << "VVV TEST";
-        QTest::newRow("clamped high") << SettingsBytes(" 27.5 ", "300", "1.5", "DL0ABC")
-                                      << 27.5 << "200.0" << "1.11" << "DL0ABC";
-        QTest::newRow("clamped low") << SettingsBytes(" 25 ", "0.1", "0.5", "E")
-                                     << 25.0 << "0.313" << "0.99" << "E";
-        QTest::newRow("commas") << SettingsBytes(" 25 ", "12,5", "1,05", "A, B")
-                                << 25.0 << "12." << "1." << "A, B";
-        QTest::newRow("empty texts") << SettingsBytes(" 25 ", "", "", "") << 25.0 << "" << ""
+        QTest::newRow("sample") << SampleSettings() << 25.0 << "144.3"
+                                << "1.000"
+                                << "VVV TEST";
+        QTest::newRow("clamped high")
+            << SettingsBytes(" 27.5 ", "300", "1.5", "DL0ABC") << 27.5 << "200.0"
+            << "1.11"
+            << "DL0ABC";
+        QTest::newRow("clamped low") << SettingsBytes(" 25 ", "0.1", "0.5", "E") << 25.0 << "0.313"
+                                     << "0.99"
+                                     << "E";
+        QTest::newRow("commas") << SettingsBytes(" 25 ", "12,5", "1,05", "A, B") << 25.0 << "12."
+                                << "1."
+                                << "A, B";
+        QTest::newRow("empty texts") << SettingsBytes(" 25 ", "", "", "") << 25.0 << ""
+                                     << ""
                                      << "";
         QTest::newRow("not a number, LF ends, extra lines")
-            << QByteArray("Referenz\n144.3\n1.000\nVVV\nmehr\n") << 0.0 << "144.3" << "1.000"
+            << QByteArray("Referenz\n144.3\n1.000\nVVV\nmehr\n") << 0.0 << "144.3"
+            << "1.000"
             << "VVV";
         QTest::newRow("CR ends, no final line end")
-            << QByteArray(" 10 \r7,2\r0.995\rTEST") << 10.0 << "7." << "0.995" << "TEST";
+            << QByteArray(" 10 \r7,2\r0.995\rTEST") << 10.0 << "7."
+            << "0.995"
+            << "TEST";
     }
 
     void startUpPutsTheStoredTextsIntoTheFields() {
@@ -169,7 +179,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("file");
         QTest::addColumn<QByteArray>("content");  // empty: the file is missing
         QTest::newRow("init.txt missing") << "init.txt" << QByteArray();
-        QTest::newRow("init.txt of three lines") << "init.txt" << QByteArray(" 25 \r\n144.3\r\n1\r\n");
+        QTest::newRow("init.txt of three lines")
+            << "init.txt" << QByteArray(" 25 \r\n144.3\r\n1\r\n");
         QTest::newRow("template missing") << "Wendalux.txt" << QByteArray();
         QTest::newRow("template of 61 lines")
             << "Wendalux.txt" << SampleTemplate().left(SampleTemplate().lastIndexOf(":0000"));
@@ -203,16 +214,16 @@ private Q_SLOTS:
 
     void frequencyFieldRulesAtEveryKeystroke_data() {
         QTest::addColumn<QString>("typed");
-        QTest::addColumn<QStringList>("texts");        // the field after each keystroke
+        QTest::addColumn<QStringList>("texts");          // the field after each keystroke
         QTest::addColumn<QList<double>>("frequencies");  // OutputFrequency after each keystroke
-        QTest::newRow("0.2 clamps up") << "0.2" << QStringList{"0", "0.", "0.313"}
-                                       << QList<double>{0, 0, 0.313};
-        QTest::newRow("250 clamps down") << "250" << QStringList{"2", "25", "200.0"}
-                                         << QList<double>{2, 25, 200};
-        QTest::newRow("200 stands") << "200" << QStringList{"2", "20", "200"}
-                                    << QList<double>{2, 20, 200};
-        QTest::newRow("comma becomes a point") << "12,5" << QStringList{"1", "12", "12.", "12.5"}
-                                               << QList<double>{1, 12, 12, 12.5};
+        QTest::newRow("0.2 clamps up")
+            << "0.2" << QStringList{"0", "0.", "0.313"} << QList<double>{0, 0, 0.313};
+        QTest::newRow("250 clamps down")
+            << "250" << QStringList{"2", "25", "200.0"} << QList<double>{2, 25, 200};
+        QTest::newRow("200 stands")
+            << "200" << QStringList{"2", "20", "200"} << QList<double>{2, 20, 200};
+        QTest::newRow("comma becomes a point")
+            << "12,5" << QStringList{"1", "12", "12.", "12.5"} << QList<double>{1, 12, 12, 12.5};
         QTest::newRow("negative passes") << "-5" << QStringList{"-", "-5"} << QList<double>{0, -5};
     }
 
@@ -251,25 +262,35 @@ private Q_SLOTS:
     }
 
     void correctionFieldRules_data() {
-        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("keyByKey");  // typed, or pasted as a whole
         QTest::addColumn<QString>("shown");
-        QTest::newRow("0.5") << "0.5" << "0.99";
-        QTest::newRow("2") << "2" << "1.11";
-        QTest::newRow("1.11 stands") << "1.11" << "1.11";
-        QTest::newRow("0.99 stands") << "0.99" << "0.99";
-        QTest::newRow("comma") << "1,05" << "1.05";
-        QTest::newRow("zero stands") << "0" << "0";
-        QTest::newRow("empty stays empty") << "" << "";
+        QTest::newRow("0.5 typed") << "0.5" << true << "0.99";
+        QTest::newRow("2 typed") << "2" << true << "1.11";
+        QTest::newRow("1.11 pasted stands") << "1.11" << false << "1.11";
+        QTest::newRow("0.99 pasted stands") << "0.99" << false << "0.99";
+        // Key by key, 0.9 is already below the range and becomes 0.99 before the last 9.
+        QTest::newRow("0.99 typed") << "0.99" << true << "0.999";
+        QTest::newRow("comma typed") << "1,05" << true << "1.05";
+        QTest::newRow("comma pasted") << "1,05" << false << "1.";
+        QTest::newRow("zero stands") << "0" << true << "0";
+        QTest::newRow("negative stands") << "-2" << true << "-2";
+        QTest::newRow("empty stays empty") << "" << true << "";
     }
 
     void correctionFieldRules() {
-        QFETCH(QString, typed);
+        QFETCH(QString, text);
+        QFETCH(bool, keyByKey);
         QFETCH(QString, shown);
         WorkingDirectory directory;
         RecordingPresenter messages;
         const auto form = StartWindow(directory, messages);
         const GeneratorState before = form->State;
-        Retype(form->Text3, typed);
+        if (keyByKey) {
+            Retype(form->Text3, text);
+        } else {
+            ReplaceFieldText(form->Text3, text.toStdString());
+        }
         QCOMPARE(form->Text3->text(), shown);
         // The correction factor has no copy in the state and changes no button.
         QCOMPARE(EnabledButtons(*form), (ButtonStates{false, false, false, false, true}));
@@ -424,7 +445,10 @@ private Q_SLOTS:
         QCOMPARE(ReadFieldText(form->Text5), std::string("E\r\nE"));
         form->Command9_Click();
         // E, then "000" for CR and for LF, then E.
-        QCOMPARE(form->Text1->toPlainText(), QStringLiteral("1000" "000" "000" "1000"));
+        QCOMPARE(form->Text1->toPlainText(), QStringLiteral("1000"
+                                                            "000"
+                                                            "000"
+                                                            "1000"));
     }
 
     // ---- the usual course ---------------------------------------------------------------------
@@ -435,13 +459,15 @@ private Q_SLOTS:
         QTest::addColumn<QString>("correction");
         QTest::addColumn<QString>("ident");
         QTest::addColumn<bool>("externalKey");
-        QTest::newRow("144.3 MHz with identification")
-            << "144.3" << 144.3 << "1.000" << "VVV TEST" << false;
-        QTest::newRow("10,1 MHz typed with a comma, external key")
-            << "10,1" << 10.1 << "1.000" << "" << true;
+        QTest::newRow("144.3 MHz with identification") << "144.3" << 144.3 << "1.000"
+                                                       << "VVV TEST" << false;
+        QTest::newRow("10,1 MHz typed with a comma, external key") << "10,1" << 10.1 << "1.000"
+                                                                   << "" << true;
         QTest::newRow("0.2 MHz clamped, factor 0.99, two-line identification")
-            << "0.2" << 0.313 << "0.99" << "DL0ABC\nJO62QM" << false;
-        QTest::newRow("250 MHz clamped, factor 1.11") << "250" << 200.0 << "1.11" << "E" << false;
+            << "0.2" << 0.313 << "0.99"
+            << "DL0ABC\nJO62QM" << false;
+        QTest::newRow("250 MHz clamped, factor 1.11") << "250" << 200.0 << "1.11"
+                                                      << "E" << false;
     }
 
     void usualCourseWritesTheCoresHexFile() {
@@ -481,7 +507,7 @@ private Q_SLOTS:
         // The output box shows records 52 to 55 joined without separator.
         const QList<QByteArray> lines = Bytes(expected).split('\n');
         const QByteArray shown =
-            (lines[51] + lines[52] + lines[53] + lines[54]).replace("\r", QByteArray());
+            QByteArray(lines[51] + lines[52] + lines[53] + lines[54]).replace("\r", QByteArray());
         QCOMPARE(form->Text1->toPlainText().toLatin1(), shown);
         QCOMPARE(HexFileBytes(form->State.TemplateLines), expected);
     }
@@ -592,21 +618,27 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("settings");
         QTest::addColumn<QString>("frequency");
         QTest::addColumn<QString>("mentions");
-        QTest::newRow("frequency 0") << SampleSettings() << "0" << "Frequenz";
-        QTest::newRow("frequency empty") << SampleSettings() << "" << "Frequenz";
-        QTest::newRow("frequency negative") << SampleSettings() << "-3" << "Frequenz";
+        QTest::newRow("frequency 0") << SampleSettings() << "0"
+                                     << "Frequenz";
+        QTest::newRow("frequency empty") << SampleSettings() << ""
+                                         << "Frequenz";
+        QTest::newRow("frequency negative") << SampleSettings() << "-3"
+                                            << "Frequenz";
         QTest::newRow("correction empty") << SettingsBytes(" 25 ", "144.3", "", "X") << "144.3"
                                           << "Korrekturfaktor";
         QTest::newRow("correction 0") << SettingsBytes(" 25 ", "144.3", "0", "X") << "144.3"
                                       << "Korrekturfaktor";
         QTest::newRow("reference 0") << SettingsBytes(" 0 ", "144.3", "1.000", "X") << "144.3"
                                      << "Referenzfrequenz";
-        QTest::newRow("reference negative") << SettingsBytes("-25 ", "144.3", "1.000", "X")
-                                            << "144.3" << "Referenzfrequenz";
+        QTest::newRow("reference negative")
+            << SettingsBytes("-25 ", "144.3", "1.000", "X") << "144.3"
+            << "Referenzfrequenz";
         QTest::newRow("reference gives P1 out of range")
-            << SettingsBytes(" 1000 ", "144.3", "1.000", "X") << "144.3" << "Referenzfrequenz";
-        QTest::newRow("reference not finite") << SettingsBytes(" 1E999 ", "144.3", "1.000", "X")
-                                              << "144.3" << "Referenzfrequenz";
+            << SettingsBytes(" 1000 ", "144.3", "1.000", "X") << "144.3"
+            << "Referenzfrequenz";
+        QTest::newRow("reference not finite")
+            << SettingsBytes(" 1E999 ", "144.3", "1.000", "X") << "144.3"
+            << "Referenzfrequenz";
     }
 
     void frequencyDataRefusesValuesTheComputationCannotUse() {
@@ -628,7 +660,8 @@ private Q_SLOTS:
         QTest::mouseClick(form->Command6, Qt::LeftButton);
 
         QCOMPARE(messages.Messages.size(), 1);
-        QVERIFY2(messages.Messages.front().contains(mentions), qPrintable(messages.Messages.front()));
+        QVERIFY2(messages.Messages.front().contains(mentions),
+                 qPrintable(messages.Messages.front()));
         QCOMPARE(messages.Owners.front(), form.get());
         QCOMPARE(EnabledButtons(*form), buttons);
         QCOMPARE(Greens(*form), (GreenFaces{false, false, false}));
@@ -664,10 +697,14 @@ private Q_SLOTS:
     void saveHexFailures_data() {
         QTest::addColumn<QString>("breakage");
         QTest::addColumn<QString>("mentions");
-        QTest::newRow("Wendalux.hex is a directory") << "hex directory" << "Wendalux.hex";
-        QTest::newRow("disk full while writing") << "disk full" << "Wendalux.hex";
-        QTest::newRow("template lost its placeholder") << "placeholder" << "Wendalux.txt";
-        QTest::newRow("template deleted") << "template deleted" << "Wendalux.txt";
+        QTest::newRow("Wendalux.hex is a directory") << "hex directory"
+                                                     << "Wendalux.hex";
+        QTest::newRow("disk full while writing") << "disk full"
+                                                 << "Wendalux.hex";
+        QTest::newRow("template lost its placeholder") << "placeholder"
+                                                       << "Wendalux.txt";
+        QTest::newRow("template deleted") << "template deleted"
+                                          << "Wendalux.txt";
     }
 
     void saveHexFailures() {
@@ -720,20 +757,23 @@ private Q_SLOTS:
         QTest::addColumn<QString>("correction");
         QTest::addColumn<QString>("ident");
         QTest::addColumn<QByteArray>("written");
-        QTest::newRow("start-up then Ende") << SampleSettings() << QString() << QString()
-                                            << QString() << SampleSettings();
+        QTest::newRow("start-up then Ende")
+            << SampleSettings() << QString() << QString() << QString() << SampleSettings();
         QTest::newRow("hand-edited file comes back corrected, four lines")
             << QByteArray(" 27.50\n300\n0,5\nDL0ABC, JO62\nmehr\n") << QString() << QString()
             << QString() << QByteArray(" 27.5 \r\n200.0\r\n0.\r\nDL0ABC, JO62\r\n");
-        QTest::newRow("no number in line 1") << QByteArray("abc\r\n1\r\n1\r\nE\r\n") << QString()
-                                             << QString() << QString()
-                                             << QByteArray(" 0 \r\n1\r\n1\r\nE\r\n");
+        QTest::newRow("no number in line 1")
+            << QByteArray("abc\r\n1\r\n1\r\nE\r\n") << QString() << QString() << QString()
+            << QByteArray(" 0 \r\n1\r\n1\r\nE\r\n");
         QTest::newRow("typed texts, empty correction")
-            << SampleSettings() << "10,1" << "" << "DL0XYZ"
-            << QByteArray(" 25 \r\n10.1\r\n\r\nDL0XYZ\r\n");
+            << SampleSettings() << "10,1"
+            << ""
+            << "DL0XYZ" << QByteArray(" 25 \r\n10.1\r\n\r\nDL0XYZ\r\n");
         QTest::newRow("identification of two lines, umlaut")
             << SampleSettings() << QString() << QString() << QStringLiteral("Zeile 1\nGrüße")
-            << QByteArray(" 25 \r\n144.3\r\n1.000\r\nZeile 1\r\nGr\xFC\xDF" "e\r\n");
+            << QByteArray(
+                   " 25 \r\n144.3\r\n1.000\r\nZeile 1\r\nGr\xFC\xDF"
+                   "e\r\n");
     }
 
     void endeWritesSettingsByteForByte() {
@@ -800,8 +840,8 @@ private Q_SLOTS:
             QVERIFY(QDir(directory.Path()).mkpath("init.txt/inhalt"));
         } else {
             const Settings settings{25, "10.1", "1.000", "NEU"};
-            const int step = failAtStep > 0 ? failAtStep
-                                            : CountAtomicWriteSteps(SettingsFileBytes(settings));
+            const int step =
+                failAtStep > 0 ? failAtStep : CountAtomicWriteSteps(SettingsFileBytes(settings));
             SetWriteFaultInjection({step, errorNumber});
         }
         const QStringList files = directory.Snapshot();
@@ -826,8 +866,7 @@ private Q_SLOTS:
         SetWriteFaultInjection({});
         QDir(directory.FilePath("init.txt")).removeRecursively();
         form->Command3_Click();
-        QCOMPARE(directory.Read("init.txt"),
-                 QByteArray(" 25 \r\n10.1\r\n1.000\r\nNEU\r\n"));
+        QCOMPARE(directory.Read("init.txt"), QByteArray(" 25 \r\n10.1\r\n1.000\r\nNEU\r\n"));
         QVERIFY(!form->isVisible());
     }
 

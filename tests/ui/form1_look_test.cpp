@@ -10,9 +10,11 @@
 #include <QScrollBar>
 #include <QStyleFactory>
 #include <QTest>
+#include <QTextBlock>
 #include <QTextDocument>
 #include <QTextLayout>
 
+#include "ui/caption_frame.h"
 #include "ui/field_text.h"
 #include "ui/form1.h"
 #include "ui/step_button.h"
@@ -46,8 +48,8 @@ QString TextOf(QWidget* control) {
 }
 
 QList<QWidget*> AllControls(Form1& form) {
-    return {form.Frame1, form.Frame2,   form.Frame3,   form.Frame4,   form.Frame5,
-            form.Text1,  form.Text2,    form.Text3,    form.Text4,    form.Text5,
+    return {form.Frame1,   form.Frame2,   form.Frame3,   form.Frame4,   form.Frame5,
+            form.Text1,    form.Text2,    form.Text3,    form.Text4,    form.Text5,
             form.Command1, form.Command2, form.Command3, form.Command6, form.Command9};
 }
 
@@ -56,7 +58,7 @@ QList<QWidget*> AllControls(Form1& form) {
 class Form1LookTest : public QObject {
     Q_OBJECT
 
-private Q_SLOTS:
+  private Q_SLOTS:
     void initTestCase() { QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion"))); }
 
     void windowFrameTitleAndSize() {
@@ -90,7 +92,8 @@ private Q_SLOTS:
             QCOMPARE(QColor(image.pixel(point)), QColor(picture.pixel(point)));
         }
         QCOMPARE(WindowBackgroundColor(), QColor(255, 128, 0));
-        QCOMPARE(form.palette().color(QPalette::Window), QColor(255, 128, 0));
+        // The fields keep the system colours; only the window is orange.
+        QVERIFY(form.Text2->palette().color(QPalette::Window) != QColor(255, 128, 0));
     }
 
     void controlsStandWhereTheLayoutPutsThem_data() {
@@ -104,8 +107,8 @@ private Q_SLOTS:
         auto row = [](const char* name, const char* parent, QRect geometry, const char* text,
                       const char* toolTip, bool enabled, int fontPixels) {
             QTest::newRow(name) << QString::fromLatin1(name) << QString::fromLatin1(parent)
-                                << geometry << QString::fromUtf8(text)
-                                << QString::fromUtf8(toolTip) << enabled << fontPixels;
+                                << geometry << QString::fromUtf8(text) << QString::fromUtf8(toolTip)
+                                << enabled << fontPixels;
         };
         row("Frame3", "", QRect(152, 16, 137, 49), "Frequenz in MHz", "", true, 11);
         row("Frame2", "", QRect(152, 72, 137, 49), "Korrekturfaktor", "", true, 11);
@@ -159,10 +162,9 @@ private Q_SLOTS:
 
     void nothingOverlapsAndEverythingIsInside() {
         Form1 form(".");
-        const QList<QWidget*> topLevel = {form.Frame1,   form.Frame2,   form.Frame3,
-                                          form.Frame4,   form.Frame5,   form.Command1,
-                                          form.Command2, form.Command3, form.Command6,
-                                          form.Command9};
+        const QList<QWidget*> topLevel = {
+            form.Frame1,   form.Frame2,   form.Frame3,   form.Frame4,   form.Frame5,
+            form.Command1, form.Command2, form.Command3, form.Command6, form.Command9};
         for (QWidget* a : topLevel) {
             QVERIFY(form.rect().contains(a->geometry()));
             QVERIFY(a->geometry().left() >= 88 && a->geometry().right() < 505);
@@ -172,8 +174,8 @@ private Q_SLOTS:
             }
         }
         for (QGroupBox* frame : {form.Frame1, form.Frame2, form.Frame3, form.Frame4, form.Frame5}) {
-            const QList<QWidget*> children = frame->findChildren<QWidget*>(
-                QString(), Qt::FindDirectChildrenOnly);
+            const QList<QWidget*> children =
+                frame->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
             QCOMPARE(children.size(), 1);
             QVERIFY(frame->rect().contains(children.front()->geometry()));
         }
@@ -188,7 +190,6 @@ private Q_SLOTS:
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         for (QGroupBox* frame : {form.Frame1, form.Frame2, form.Frame3, form.Frame4, form.Frame5}) {
-            QVERIFY(frame->autoFillBackground());
             QCOMPARE(frame->focusPolicy(), Qt::NoFocus);
             QVERIFY(!frame->isCheckable());
             const QColor face = form.palette().color(QPalette::Button);
@@ -196,15 +197,24 @@ private Q_SLOTS:
             // Inside the border, below the caption and right of the field.
             QCOMPARE(QColor(image.pixel(frame->width() - 4, frame->height() - 4)), face);
             QCOMPARE(QColor(image.pixel(3, frame->height() / 2)), face);
+            // Above the border line, right of the caption: opaque as well.
+            QCOMPARE(QColor(image.pixel(frame->width() - 3, 1)), face);
+            // The caption interrupts the border at the left of the top edge.
+            const QRect caption = static_cast<CaptionFrame*>(frame)->CaptionRect();
+            QCOMPARE(caption.left(), 8);
+            QVERIFY(caption.right() < frame->width() - 8);
         }
     }
 
     void upperButtonCaptionsWrapOntoTwoLines_data() {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("painted");
-        QTest::newRow("Command6") << "Command6" << "Frequenzdaten\nberechnen";
-        QTest::newRow("Command2") << "Command2" << "externe\nMorsetaste";
-        QTest::newRow("Command9") << "Command9" << "Morsecode\nberechnen";
+        QTest::newRow("Command6") << "Command6"
+                                  << "Frequenzdaten\nberechnen";
+        QTest::newRow("Command2") << "Command2"
+                                  << "externe\nMorsetaste";
+        QTest::newRow("Command9") << "Command9"
+                                  << "Morsecode\nberechnen";
     }
 
     void upperButtonCaptionsWrapOntoTwoLines() {
@@ -217,7 +227,8 @@ private Q_SLOTS:
         QCOMPARE(button->text(), QString(painted).replace(QLatin1Char('\n'), QLatin1Char(' ')));
         const QFontMetrics metrics(button->font());
         for (const QString& line : painted.split(QLatin1Char('\n'))) {
-            QVERIFY(metrics.horizontalAdvance(line) <= button->width() - 2 * StepButton::kCaptionMargin);
+            QVERIFY(metrics.horizontalAdvance(line) <=
+                    button->width() - 2 * StepButton::kCaptionMargin);
         }
         QVERIFY(2 * metrics.lineSpacing() + 8 <= button->height());
     }
@@ -268,7 +279,7 @@ private Q_SLOTS:
             QCOMPARE(field->alignment(), Qt::AlignCenter);
             QVERIFY(!field->isReadOnly());
             QCOMPARE(field->echoMode(), QLineEdit::Normal);
-            field->setText(QString(40000, QLatin1Char('9')));
+            field->setText(QString(40000, QLatin1Char('x')));
             QCOMPARE(field->text().size(), 40000);  // no length limit
         }
     }
@@ -299,9 +310,8 @@ private Q_SLOTS:
         QTest::addColumn<bool>("allEnabled");
         QTest::addColumn<QStringList>("visits");
         QTest::newRow("all buttons enabled")
-            << true
-            << QStringList{"Command6", "Command9", "Command1", "Text4", "Text3", "Text2",
-                           "Text5", "Text1", "Command2", "Command3"};
+            << true << QStringList{"Command6", "Command9", "Command1", "Text4",    "Text3",
+                                   "Text2",    "Text5",    "Text1",    "Command2", "Command3"};
         QTest::newRow("after start-up, disabled buttons skipped")
             << false << QStringList{"Text4", "Text3", "Text2", "Text5", "Text1", "Command3"};
     }
@@ -310,7 +320,8 @@ private Q_SLOTS:
         QFETCH(bool, allEnabled);
         QFETCH(QStringList, visits);
         Form1 form(".");
-        for (QPushButton* button : {form.Command6, form.Command9, form.Command1, form.Command2}) {
+        for (QPushButton* button :
+             QList<QPushButton*>{form.Command6, form.Command9, form.Command1, form.Command2}) {
             button->setEnabled(allEnabled);
         }
         form.show();

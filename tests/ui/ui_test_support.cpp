@@ -30,7 +30,8 @@ std::filesystem::path WorkingDirectory::StdPath() const {
 
 void WorkingDirectory::Write(const QString& name, const QByteArray& bytes) const {
     QFile file(FilePath(name));
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size()) {
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+        file.write(bytes) != bytes.size()) {
         qFatal("cannot write %s", qPrintable(FilePath(name)));
     }
 }
@@ -61,8 +62,12 @@ QStringList WorkingDirectory::Snapshot() const {
     return entries;
 }
 
-QByteArray SampleSettings() { return ReadSample("init.txt"); }
-QByteArray SampleTemplate() { return ReadSample("Wendalux.txt"); }
+QByteArray SampleSettings() {
+    return ReadSample("init.txt");
+}
+QByteArray SampleTemplate() {
+    return ReadSample("Wendalux.txt");
+}
 
 QByteArray SettingsBytes(const char* reference, const char* frequency, const char* correction,
                          const char* ident) {

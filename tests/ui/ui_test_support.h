@@ -18,7 +18,7 @@ namespace wendalux::test {
 
 // Records the messages the window would show; an optional reaction runs while the "box" is open.
 class RecordingPresenter : public MessagePresenter {
-public:
+  public:
     void ShowMessage(QWidget* owner, const QString& text) override {
         Messages.append(text);
         Owners.append(owner);
@@ -34,7 +34,7 @@ public:
 
 // A fresh working directory per test, holding a copy of the sample data.
 class WorkingDirectory {
-public:
+  public:
     WorkingDirectory();
 
     bool IsValid() const { return directory_.isValid(); }
@@ -49,7 +49,7 @@ public:
     // Name, size and content of every entry, to show that a command wrote nothing.
     QStringList Snapshot() const;
 
-private:
+  private:
     QTemporaryDir directory_;
 };
 
@@ -61,8 +61,7 @@ QByteArray SettingsBytes(const char* reference, const char* frequency, const cha
                          const char* ident);
 
 // The window on a working directory, started up; null (and a recorded message) on failure.
-std::unique_ptr<Form1> StartWindow(const WorkingDirectory& directory,
-                                   RecordingPresenter& messages);
+std::unique_ptr<Form1> StartWindow(const WorkingDirectory& directory, RecordingPresenter& messages);
 
 // Pixels of image that are exactly (0, 255, 0), as a fraction of all pixels.
 double GreenShare(const QImage& image);

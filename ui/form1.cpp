@@ -1,0 +1,331 @@
+#include "ui/form1.h"
+
+#include <QGroupBox>
+#include <QIcon>
+#include <QImageReader>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTextOption>
+#include <exception>
+#include <limits>
+#include <string>
+#include <utility>
+
+#include "core/errors.h"
+#include "core/field_rules.h"
+#include "core/settings_file.h"
+#include "hexgen/hex_template.h"
+#include "hexgen/morse.h"
+#include "hexgen/patcher.h"
+#include "hexgen/synthesizer.h"
+#include "ui/caption_frame.h"
+#include "ui/field_text.h"
+#include "ui/step_button.h"
+#include "ui/window_look.h"
+
+namespace wendalux {
+
+namespace {
+
+constexpr double kStartFrequency = 144.3;
+
+QGroupBox* CreateFrame(QWidget* window, const char* name, const char* caption,
+                       const QRect& geometry) {
+    auto* frame = new CaptionFrame(QString::fromUtf8(caption), window);
+    frame->setObjectName(QString::fromLatin1(name));
+    frame->setGeometry(geometry);
+    frame->setFont(FieldFont());  // the fields inside inherit it
+    return frame;
+}
+
+QLineEdit* CreateLineField(QGroupBox* frame, const char* name, const QRect& geometry,
+                           const char* text, const char* toolTip) {
+    auto* field = new QLineEdit(QString::fromUtf8(text), frame);
+    field->setObjectName(QString::fromLatin1(name));
+    field->setGeometry(geometry);
+    field->setAlignment(Qt::AlignCenter);
+    field->setMaxLength(std::numeric_limits<int>::max());
+    field->setToolTip(QString::fromUtf8(toolTip));
+    return field;
+}
+
+QPlainTextEdit* CreateMultiLineField(QGroupBox* frame, const char* name, const QRect& geometry,
+                                     const char* text, const char* toolTip) {
+    auto* field = new QPlainTextEdit(frame);
+    field->setObjectName(QString::fromLatin1(name));
+    field->setGeometry(geometry);
+    field->setPlainText(FieldTextFromCrLf(text));
+    field->setToolTip(QString::fromUtf8(toolTip));
+    field->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    field->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    field->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    // Long runs of 0 and 1 have no blanks to break at.
+    field->setWordWrapMode(QTextOption::WrapAnywhere);
+    field->setTabChangesFocus(true);
+    return field;
+}
+
+StepButton* CreateStepButton(QWidget* window, const char* name, const char* caption,
+                             const QRect& geometry, const char* toolTip) {
+    auto* button = new StepButton(QString::fromUtf8(caption), window);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setGeometry(geometry);
+    button->setFont(FieldFont());
+    button->setToolTip(QString::fromUtf8(toolTip));
+    button->setEnabled(false);
+    button->setAutoDefault(false);
+    return button;
+}
+
+// "save HEX" and "Ende" use the window's own, larger font.
+QPushButton* CreateFootButton(QWidget* window, const char* name, const char* caption,
+                              const QRect& geometry, const char* toolTip, bool enabled) {
+    auto* button = new QPushButton(QString::fromUtf8(caption), window);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setGeometry(geometry);
+    button->setToolTip(QString::fromUtf8(toolTip));
+    button->setEnabled(enabled);
+    button->setAutoDefault(false);
+    return button;
+}
+
+}  // namespace
+
+QColor StepDoneColor() {
+    return QColor(0, 255, 0);
+}
+
+void MarkStepDone(StepButton* button) {
+    button->SetFaceColor(StepDoneColor());
+}
+
+Form1::Form1(std::filesystem::path workingDirectory, MessagePresenter* messages, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowCloseButtonHint),
+      workingDirectory_(std::move(workingDirectory)),
+      messages_(messages != nullptr ? messages : &messageBoxes_),
+      background_(LoadBackgroundPicture(QSize(kClientWidth, kClientHeight))) {
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(QString::fromUtf8(kWindowTitle));
+    setWindowIcon(QIcon(QString::fromLatin1(kIconResource)));
+    setFixedSize(kClientWidth, kClientHeight);
+    setFont(WindowFont());
+    // The orange is painted, not put into the palette: children would inherit it.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+
+    CreateControls();
+    SetTabOrder();
+    ConnectHandlers();
+    Command3->setFocus();
+}
+
+Form1::~Form1() = default;
+
+// Controls are created in tab order, so that the focus chain needs no repair.
+void Form1::CreateControls() {
+    Command3 = CreateFootButton(this, "Command3", "Ende", TwipsRect(5280, 10680, 1695, 495),
+                                "Eingaben speichern und Proramm beenden", true);
+    Command6 =
+        CreateStepButton(this, "Command6", "Frequenzdaten berechnen",
+                         TwipsRect(5040, 360, 1695, 615), "muss vor <save HEX> betätigt werden");
+    Command9 =
+        CreateStepButton(this, "Command9", "Morsecode berechnen", TwipsRect(5040, 2040, 1695, 615),
+                         "Morsecode für Text im Kennungseingabefenster berechnen");
+    Command1 = CreateFootButton(this, "Command1", "save HEX", TwipsRect(1920, 10680, 1695, 495),
+                                "speichert Objektcode für PIC10F206 im Datensender", false);
+
+    Frame1 = CreateFrame(this, "Frame1", "Kennungsstatus", TwipsRect(2280, 1920, 2055, 735));
+    Text4 = CreateLineField(Frame1, "Text4", TwipsRect(120, 240, 1815, 420), "aus", "aus oder ein");
+    Frame2 = CreateFrame(this, "Frame2", "Korrekturfaktor", TwipsRect(2280, 1080, 2055, 735));
+    Text3 = CreateLineField(Frame2, "Text3", TwipsRect(120, 240, 1815, 345), "1.000",
+                            "Frequenzkorrekturfaktor von 0.99 bis 1.11");
+    Frame3 = CreateFrame(this, "Frame3", "Frequenz in MHz", TwipsRect(2280, 240, 2055, 735));
+    Text2 = CreateLineField(Frame3, "Text2", TwipsRect(120, 240, 1815, 345), "144.3",
+                            "313kHz bis 200MHz");
+    Frame4 = CreateFrame(this, "Frame4", "Kennungstexteingabe", TwipsRect(2040, 2880, 4815, 1695));
+    Text5 = CreateMultiLineField(Frame4, "Text5", TwipsRect(120, 360, 4575, 1215), "",
+                                 "hier bitte den Kennungstext eingeben oder editieren");
+    Frame5 = CreateFrame(this, "Frame5", "Ausgabe von Frequenzdaten und Morsecode",
+                         TwipsRect(1320, 4800, 6255, 5295));
+    Text1 = CreateMultiLineField(Frame5, "Text1", TwipsRect(120, 360, 6015, 4815), "Text1\r\n",
+                                 "1 ist eine Zeiteinheit Ton, 0 ist eine Zeiteinheit Pause");
+
+    Command2 = CreateStepButton(this, "Command2", "externe Morsetaste",
+                                TwipsRect(5040, 1200, 1695, 615), "externe Tastung über MCLR");
+}
+
+void Form1::SetTabOrder() {
+    const QWidget* order[] = {Command3, Command6, Command9, Command1, Text4,
+                              Text3,    Text2,    Text5,    Text1,    Command2};
+    for (std::size_t i = 1; i < std::size(order); ++i) {
+        setTabOrder(const_cast<QWidget*>(order[i - 1]), const_cast<QWidget*>(order[i]));
+    }
+}
+
+// Connected after the initial texts are in place: creating the window runs no handler.
+void Form1::ConnectHandlers() {
+    connect(Text2, &QLineEdit::textChanged, this, &Form1::Text2_Change);
+    connect(Text3, &QLineEdit::textChanged, this, &Form1::Text3_Change);
+    connect(Text4, &QLineEdit::textChanged, this, &Form1::Text4_Change);
+    connect(Text5, &QPlainTextEdit::textChanged, this, &Form1::Text5_Change);
+    connect(Command6, &QPushButton::clicked, this, &Form1::Command6_Click);
+    connect(Command9, &QPushButton::clicked, this, &Form1::Command9_Click);
+    connect(Command2, &QPushButton::clicked, this, &Form1::Command2_Click);
+    connect(Command1, &QPushButton::clicked, this, &Form1::Command1_Click);
+    connect(Command3, &QPushButton::clicked, this, &Form1::Command3_Click);
+}
+
+std::filesystem::path Form1::SettingsPath() const {
+    return workingDirectory_ / kSettingsFileName;
+}
+std::filesystem::path Form1::TemplatePath() const {
+    return workingDirectory_ / kTemplateFileName;
+}
+std::filesystem::path Form1::HexPath() const {
+    return workingDirectory_ / kHexFileName;
+}
+
+void Form1::ShowMessage(const QString& text) {
+    messages_->ShowMessage(this, text);
+}
+
+bool Form1::Attempt(const std::function<void()>& step) {
+    try {
+        step();
+        return true;
+    } catch (const std::exception& failure) {
+        ShowMessage(QString::fromUtf8(failure.what()));
+        return false;
+    }
+}
+
+void Form1::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.fillRect(rect(), WindowBackgroundColor());
+    painter.drawPixmap(0, 0, background_);
+}
+
+void Form1::Form_Load() {
+    // The correction field is emptied first, so that every stored correction text passes
+    // through its rules, even one equal to the field's initial text.
+    ReplaceFieldText(Text3, "");
+    const Settings settings = LoadSettings(SettingsPath());
+    State.ReferenceFrequency = settings.ReferenceFrequency;
+    ReplaceFieldText(Text2, settings.FrequencyText);
+    ReplaceFieldText(Text3, settings.CorrectionText);
+    ReplaceFieldText(Text5, settings.IdentText);
+    // The stored texts enabled these; nothing has been edited yet.
+    Command6->setEnabled(false);
+    Command9->setEnabled(false);
+
+    LoadTemplate(TemplatePath(), State.TemplateLines);
+    ReplaceFieldText(Text1, "");
+    BuildMorseTable(State.MorseTable);
+    State.OutputFrequency = kStartFrequency;
+    State.IdentStatus = "aus";
+    State.ExternalKeying = false;
+}
+
+void Form1::Text2_Change() {
+    const FrequencyField corrected = ApplyFrequencyFieldRules(ReadFieldText(Text2));
+    if (ReplaceFieldText(Text2, corrected.Text)) {
+        return;  // the nested run on the corrected text has set the frequency and the button
+    }
+    State.OutputFrequency = corrected.Value;
+    Command6->setEnabled(true);
+}
+
+void Form1::Text3_Change() {
+    // The nested run on a corrected text finds nothing more to correct.
+    ReplaceFieldText(Text3, ApplyCorrectionFieldRules(ReadFieldText(Text3)));
+}
+
+void Form1::Text4_Change() {
+    State.IdentStatus = ReadFieldText(Text4);
+    if (State.IdentStatus == "ein") {
+        Command2->setEnabled(false);
+    }
+}
+
+void Form1::Text5_Change() {
+    Command9->setEnabled(true);
+}
+
+void Form1::Command6_Click() {
+    // The template and the computation must both succeed before anything visible changes.
+    TemplateRecords records;
+    const bool computed = Attempt([&] {
+        LoadTemplate(TemplatePath(), records);
+        ComputeSynthesizerData(State, ReadFieldText(Text3));
+    });
+    if (!computed) {
+        return;
+    }
+    State.TemplateLines = std::move(records);
+    ReplaceFieldText(Text1, "");
+    MarkStepDone(Command6);
+    Command1->setEnabled(true);
+    Command6->setEnabled(true);
+    Command2->setEnabled(true);
+}
+
+void Form1::Command9_Click() {
+    const MorseBitString morse = BuildMorseBitString(State.MorseTable, ReadFieldText(Text5));
+    ReplaceFieldText(Text1, morse.Bits);
+    if (morse.Truncated) {
+        ShowMessage(QString::fromUtf8(kMorseTruncatedMessage));
+    }
+    // The bit string lives in the output box until it is packed.
+    PackMorseBits(ReadFieldText(Text1), State.MorseBytes, State.MorseHex);
+    ReplaceFieldText(Text4, "ein");
+    State.IdentStatus = "ein";
+    State.ExternalKeying = false;
+    MarkStepDone(Command9);
+}
+
+void Form1::Command2_Click() {
+    State.ExternalKeying = true;
+    ReplaceFieldText(Text4, "aus");
+    MarkStepDone(Command2);
+    Command1->setEnabled(true);
+}
+
+void Form1::Command1_Click() {
+    // Patches a fresh copy of the template, so a second "save HEX" writes a correct file too.
+    std::string patchedRecords;
+    if (!Attempt([&] { patchedRecords = SaveHexFile(State, TemplatePath(), HexPath()); })) {
+        return;
+    }
+    ReplaceFieldText(Text1, patchedRecords);
+    Command6->setEnabled(false);
+    Command9->setEnabled(false);
+    Command1->setEnabled(false);
+}
+
+void Form1::Command3_Click() {
+    const Settings settings{.ReferenceFrequency = State.ReferenceFrequency,
+                            .FrequencyText = ReadFieldText(Text2),
+                            .CorrectionText = ReadFieldText(Text3),
+                            .IdentText = ReadFieldText(Text5)};
+    // When init.txt cannot be written the window stays open, so that nothing typed is lost.
+    if (!Attempt([&] { SaveSettings(SettingsPath(), settings); })) {
+        return;
+    }
+    close();  // the last window closed ends the program
+}
+
+std::unique_ptr<Form1> StartForm1(const std::filesystem::path& workingDirectory,
+                                  MessagePresenter& messages) {
+    auto form = std::make_unique<Form1>(workingDirectory, &messages);
+    try {
+        form->Form_Load();
+    } catch (const std::exception& failure) {
+        messages.ShowMessage(nullptr, QString::fromUtf8(failure.what()));
+        return nullptr;
+    }
+    return form;
+}
+
+}  // namespace wendalux
