@@ -1,0 +1,280 @@
+#pragma once
+
+// Shared by the fuzz targets: the property check and small models of the formats that the
+// targets compare the generator against (line ends, UTF-8, Windows-1252, Intel HEX checksums).
+// The models are written from the format rules, not from the generator's code.
+
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace wendalux::fuzz {
+
+[[noreturn]] inline void FailProperty(const char* property, const char* file, int line) {
+    std::fprintf(stderr, "\n==== property violated: %s\n==== at %s:%d\n", property, file, line);
+    std::fflush(stderr);
+    std::abort();
+}
+
+// An explicit check that stays in every build type (assert would vanish with NDEBUG).
+#define FUZZ_REQUIRE(condition)                                             \
+    do {                                                                    \
+        if (!(condition)) {                                                 \
+            ::wendalux::fuzz::FailProperty(#condition, __FILE__, __LINE__); \
+        }                                                                   \
+    } while (false)
+
+// A folder for the targets' scratch files: TMPDIR, else the memory file system when there is
+// one (the command-line target writes and syncs files at every run), else the system's.
+inline std::filesystem::path ScratchFolder() {
+    if (const char* folder = std::getenv("TMPDIR"); folder != nullptr && *folder != '\0') {
+        return folder;
+    }
+    std::error_code error;
+    if (std::filesystem::is_directory("/dev/shm", error)) {
+        return "/dev/shm";
+    }
+    return std::filesystem::temp_directory_path();
+}
+
+inline std::string_view AsText(const std::uint8_t* data, std::size_t size) {
+    return {reinterpret_cast<const char*>(data), size};
+}
+
+// Equal as bit patterns: tells -0 from 0 (a NaN never reaches the callers).
+inline bool SameBits(double a, double b) {
+    std::uint64_t x = 0;
+    std::uint64_t y = 0;
+    std::memcpy(&x, &a, sizeof x);
+    std::memcpy(&y, &b, sizeof y);
+    return x == y;
+}
+
+// Lines end with CR LF, CR alone, LF alone or the end of the text; a final line end opens no
+// further line.
+inline std::vector<std::string> ModelLines(std::string_view text, std::size_t maxLines) {
+    std::vector<std::string> lines;
+    std::size_t i = 0;
+    while (i < text.size() && lines.size() < maxLines) {
+        const std::size_t start = i;
+        while (i < text.size() && text[i] != '\r' && text[i] != '\n') {
+            ++i;
+        }
+        lines.emplace_back(text.substr(start, i - start));
+        if (i < text.size()) {
+            const bool crLf = text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n';
+            i += crLf ? 2 : 1;
+        }
+    }
+    return lines;
+}
+
+// ---- UTF-8 (RFC 3629: no overlong forms, no surrogates, nothing above U+10FFFF)
+
+// Reads one code point at i; false (i unchanged) when no valid sequence starts there.
+inline bool ReadUtf8CodePoint(std::string_view text, std::size_t& i, char32_t& codePoint) {
+    const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
+    const unsigned char lead = byte(i);
+    int length = 0;
+    unsigned char low = 0x80;
+    unsigned char high = 0xBF;
+    if (lead < 0x80) {
+        codePoint = lead;
+        ++i;
+        return true;
+    }
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+        codePoint = lead & 0x1F;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        codePoint = lead & 0x0F;
+        low = lead == 0xE0 ? 0xA0 : 0x80;
+        high = lead == 0xED ? 0x9F : 0xBF;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        codePoint = lead & 0x07;
+        low = lead == 0xF0 ? 0x90 : 0x80;
+        high = lead == 0xF4 ? 0x8F : 0xBF;
+    } else {
+        return false;
+    }
+    if (i + length > text.size() || byte(i + 1) < low || byte(i + 1) > high) {
+        return false;
+    }
+    for (int k = 1; k < length; ++k) {
+        if (k > 1 && (byte(i + k) & 0xC0) != 0x80) {
+            return false;
+        }
+        codePoint = (codePoint << 6) | (byte(i + k) & 0x3F);
+    }
+    i += length;
+    return true;
+}
+
+inline bool IsValidUtf8(std::string_view text) {
+    std::size_t i = 0;
+    char32_t ignored = 0;
+    while (i < text.size()) {
+        if (!ReadUtf8CodePoint(text, i, ignored)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The valid sequences of text in order; bytes that start no valid sequence are dropped.
+inline std::u32string ValidCodePoints(std::string_view text) {
+    std::u32string out;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        char32_t codePoint = 0;
+        if (ReadUtf8CodePoint(text, i, codePoint)) {
+            out.push_back(codePoint);
+        } else {
+            ++i;
+        }
+    }
+    return out;
+}
+
+inline std::string Utf8Of(char32_t codePoint) {
+    std::string out;
+    if (codePoint < 0x80) {
+        out += static_cast<char>(codePoint);
+    } else if (codePoint < 0x800) {
+        out += static_cast<char>(0xC0 | (codePoint >> 6));
+        out += static_cast<char>(0x80 | (codePoint & 0x3F));
+    } else if (codePoint < 0x10000) {
+        out += static_cast<char>(0xE0 | (codePoint >> 12));
+        out += static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (codePoint & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (codePoint >> 18));
+        out += static_cast<char>(0x80 | ((codePoint >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (codePoint & 0x3F));
+    }
+    return out;
+}
+
+inline std::string Utf8Of(std::u32string_view text) {
+    std::string out;
+    for (char32_t codePoint : text) {
+        out += Utf8Of(codePoint);
+    }
+    return out;
+}
+
+// ---- Windows-1252: Latin-1 except 0x80 to 0x9F; the five unassigned bytes of that range
+// stand for the C1 control of the same value.
+
+inline constexpr std::array<char32_t, 32> kCp1252From80 = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
+};
+
+inline char32_t CodePointOfCp1252Byte(unsigned char byte) {
+    return byte >= 0x80 && byte <= 0x9F ? kCp1252From80[byte - 0x80] : byte;
+}
+
+inline std::optional<unsigned char> Cp1252ByteOf(char32_t codePoint) {
+    if (codePoint < 0x80 || (codePoint >= 0xA0 && codePoint <= 0xFF)) {
+        return static_cast<unsigned char>(codePoint);
+    }
+    for (unsigned k = 0; k < kCp1252From80.size(); ++k) {
+        if (kCp1252From80[k] == codePoint) {
+            return static_cast<unsigned char>(0x80 + k);
+        }
+    }
+    return std::nullopt;
+}
+
+inline std::string Utf8FromCp1252Bytes(std::string_view bytes) {
+    std::string out;
+    for (char c : bytes) {
+        out += Utf8Of(CodePointOfCp1252Byte(static_cast<unsigned char>(c)));
+    }
+    return out;
+}
+
+// ---- Intel HEX
+
+inline int HexDigitValue(char c) {
+    if (c >= '0' && c <= '9') {
+        return c - '0';
+    }
+    if (c >= 'A' && c <= 'F') {
+        return c - 'A' + 10;
+    }
+    if (c >= 'a' && c <= 'f') {
+        return c - 'a' + 10;
+    }
+    return -1;
+}
+
+inline bool IsUpperHexDigit(char c) {
+    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F');
+}
+
+inline std::string TwoUpperHexDigits(unsigned value) {
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    return {kDigits[(value >> 4) & 0xF], kDigits[value & 0xF]};
+}
+
+// The checksum that the digit pairs at 1-based positions 2, 4, ... up to L - 3 give, or
+// nothing when one of those pairs is not two hexadecimal digits (or the record is too short to
+// hold a checksum).
+inline std::optional<unsigned> ChecksumOfDigitPairs(std::string_view record) {
+    if (record.size() < 3) {
+        return std::nullopt;
+    }
+    unsigned sum = 0;
+    for (std::size_t i = 2; i + 3 <= record.size(); i += 2) {
+        const int high = HexDigitValue(record[i - 1]);
+        const int low = HexDigitValue(record[i]);
+        if (high < 0 || low < 0) {
+            return std::nullopt;
+        }
+        sum += static_cast<unsigned>(high * 16 + low);
+    }
+    return (256 - sum % 256) % 256;
+}
+
+// A record that a HEX reader accepts: ":" and an even number (at least ten) of digits.
+inline bool IsWellFormedRecord(std::string_view record) {
+    if (record.size() < 11 || record.size() % 2 == 0 || record[0] != ':') {
+        return false;
+    }
+    for (std::size_t i = 1; i < record.size(); ++i) {
+        if (!IsUpperHexDigit(record[i])) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The bytes of a well-formed record, its checksum included, add up to 0 modulo 256.
+inline bool HasCorrectChecksum(std::string_view record) {
+    unsigned sum = 0;
+    for (std::size_t i = 1; i + 1 < record.size(); i += 2) {
+        sum += static_cast<unsigned>(HexDigitValue(record[i]) * 16 + HexDigitValue(record[i + 1]));
+    }
+    return sum % 256 == 0;
+}
+
+// The last two characters carry the checksum of the pairs before them, where those can be read.
+inline bool ChecksumFitsPairs(std::string_view record) {
+    const auto expected = ChecksumOfDigitPairs(record);
+    return !expected || record.substr(record.size() - 2) == TwoUpperHexDigits(*expected);
+}
+
+}  // namespace wendalux::fuzz

@@ -1,0 +1,198 @@
+// The Morse encoder on arbitrary bytes as identification text (UTF-8, possibly invalid): the
+// bit string follows the sign table, holds only units, is cut at 512 units exactly when longer;
+// packing and unpacking the bytes gives back the bit string.
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/generator_state.h"
+#include "core/text_codec.h"
+#include "fuzz/fuzz_support.h"
+#include "hexgen/morse.h"
+
+namespace {
+
+using namespace wendalux;
+using namespace wendalux::fuzz;
+
+struct Sign {
+    char Character;
+    const char* Units;
+};
+
+// International Morse code: a dot is "1", a dash "111", one "0" between two elements.
+constexpr std::array<Sign, 44> kSigns = {{
+    {'A', "10111"},
+    {'B', "111010101"},
+    {'C', "11101011101"},
+    {'D', "1110101"},
+    {'E', "1"},
+    {'F', "101011101"},
+    {'G', "111011101"},
+    {'H', "1010101"},
+    {'I', "101"},
+    {'J', "1011101110111"},
+    {'K', "111010111"},
+    {'L', "101110101"},
+    {'M', "1110111"},
+    {'N', "11101"},
+    {'O', "11101110111"},
+    {'P', "10111011101"},
+    {'Q', "1110111010111"},
+    {'R', "1011101"},
+    {'S', "10101"},
+    {'T', "111"},
+    {'U', "1010111"},
+    {'V', "101010111"},
+    {'W', "101110111"},
+    {'X', "11101010111"},
+    {'Y', "1110101110111"},
+    {'Z', "11101110101"},
+    {'1', "10111011101110111"},
+    {'2', "101011101110111"},
+    {'3', "1010101110111"},
+    {'4', "10101010111"},
+    {'5', "101010101"},
+    {'6', "11101010101"},
+    {'7', "1110111010101"},
+    {'8', "111011101110101"},
+    {'9', "11101110111011101"},
+    {'0', "1110111011101110111"},
+    {' ', "0"},
+    {'.', "10111010111010111"},
+    {',', "1110111010101110111"},
+    {';', "11101011101011101"},
+    {'?', "101011101110101"},
+    {'+', "1011101011101"},
+    {'-', "111010101010111"},
+    {'=', "1110101010111"},
+}};
+
+constexpr std::size_t kUnitLimit = 512;
+
+const char* SignOf(char32_t character) {
+    if (character >= 'a' && character <= 'z') {
+        character -= 'a' - 'A';
+    }
+    for (const Sign& sign : kSigns) {
+        if (static_cast<char32_t>(sign.Character) == character) {
+            return sign.Units;
+        }
+    }
+    return nullptr;
+}
+
+const MorseTableEntries& Table() {
+    static const MorseTableEntries table = [] {
+        MorseTableEntries built{};
+        BuildMorseTable(built);
+        return built;
+    }();
+    return table;
+}
+
+void CheckTable() {
+    std::size_t filled = 0;
+    for (std::size_t code = 0; code < Table().size(); ++code) {
+        const char* sign = code < 128 ? SignOf(static_cast<char32_t>(code)) : nullptr;
+        const bool lowerCase = code >= 'a' && code <= 'z';
+        FUZZ_REQUIRE(Table()[code] == (sign != nullptr && !lowerCase ? sign : ""));
+        filled += Table()[code].empty() ? 0 : 1;
+    }
+    FUZZ_REQUIRE(filled == kSigns.size());
+}
+
+struct ExpectedBits {
+    std::string Bits;  // uncut
+    std::vector<std::string> Unencoded;
+};
+
+// Every character adds its sign (if it has one) and the three units of the gap.
+ExpectedBits ExpectedEncoding(std::string_view ident) {
+    bool valid = true;
+    const std::u32string characters = DecodeUtf8(ident, &valid);
+    FUZZ_REQUIRE(valid == IsValidUtf8(ident));
+    if (valid) {
+        FUZZ_REQUIRE(characters == ValidCodePoints(ident));
+    }
+    ExpectedBits expected;
+    for (char32_t character : characters) {
+        if (const char* sign = SignOf(character)) {
+            expected.Bits += sign;
+        } else if (character != '\r' && character != '\n') {
+            const std::string text = Utf8Of(character);
+            if (std::find(expected.Unencoded.begin(), expected.Unencoded.end(), text) ==
+                expected.Unencoded.end()) {
+                expected.Unencoded.push_back(text);
+            }
+        }
+        expected.Bits += "000";
+    }
+    return expected;
+}
+
+void CheckBitString(const MorseBitString& result, const ExpectedBits& expected) {
+    FUZZ_REQUIRE(result.Bits.find_first_not_of("01") == std::string::npos);
+    FUZZ_REQUIRE(result.Bits.size() <= kUnitLimit);
+    FUZZ_REQUIRE(result.Truncated == (result.FullLength > kUnitLimit));
+    FUZZ_REQUIRE(result.FullLength == expected.Bits.size());
+    FUZZ_REQUIRE(result.Bits == expected.Bits.substr(0, kUnitLimit));
+    FUZZ_REQUIRE(result.Unencoded == expected.Unencoded);
+}
+
+// Unit p (from 0) sits in byte 1 + p / 8 at bit 7 - p % 8; the last byte is filled with 0.
+// MorseHex holds the two digits of exactly the bytes that received units.
+void CheckPacking(std::string_view bits, const MorseByteArray& bytes, const MorseHexArray& hex) {
+    const std::size_t units = std::min(bits.size(), kUnitLimit);
+    const std::size_t usedBytes = (units + 7) / 8;
+    for (std::size_t p = 0; p < usedBytes * 8; ++p) {
+        const bool set = (bytes[1 + p / 8] >> (7 - p % 8)) & 1;
+        FUZZ_REQUIRE(set == (p < units && bits[p] == '1'));
+    }
+    for (std::size_t k = 0; k < bytes.size(); ++k) {
+        const bool used = k >= 1 && k <= usedBytes;
+        FUZZ_REQUIRE(hex[k] == (used ? TwoUpperHexDigits(bytes[k]) : ""));
+        if (!used) {
+            FUZZ_REQUIRE(bytes[k] == 0);
+        }
+    }
+}
+
+void Pack(std::string_view bits, MorseByteArray& bytes, MorseHexArray& hex) {
+    bytes.fill(0x5A);  // leftovers of an earlier, longer identification
+    hex.fill("5A");
+    PackMorseBits(bits, bytes, hex);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    static const bool tableChecked = (CheckTable(), true);
+    (void)tableChecked;
+
+    const std::string_view ident = AsText(data, size);
+    const MorseBitString result = BuildMorseBitString(Table(), ident);
+    CheckBitString(result, ExpectedEncoding(ident));
+
+    MorseByteArray bytes{};
+    MorseHexArray hex{};
+    Pack(result.Bits, bytes, hex);
+    CheckPacking(result.Bits, bytes, hex);
+
+    // The state-level operation does the same two steps.
+    GeneratorState state;
+    state.MorseTable = Table();
+    state.MorseHex.fill("FF");
+    const MorseBitString encoded = EncodeIdentification(state, ident);
+    FUZZ_REQUIRE(encoded.Bits == result.Bits && encoded.Truncated == result.Truncated);
+    FUZZ_REQUIRE(state.MorseBytes == bytes && state.MorseHex == hex);
+
+    // Packing reads any text: characters other than "1" count as 0, at most 512 units.
+    Pack(ident, bytes, hex);
+    CheckPacking(ident, bytes, hex);
+    return 0;
+}

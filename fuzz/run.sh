@@ -1,0 +1,62 @@
+#!/usr/bin/env bash
+# Runs one fuzz target for a bounded time on a scratch copy of its seed corpus and of the inputs
+# of earlier findings, so that the committed corpus does not grow.
+#
+#   fuzz/run.sh TARGET SECONDS [BUILD_DIR]
+#
+# TARGET is number_parser, settings, template, morse or cli; BUILD_DIR (default: build-fuzz
+# beside fuzz/) is a build configured with WENDALUX_FUZZ=ON. Extra libFuzzer flags may be given
+# in FUZZ_FLAGS. On a finding the input is kept in BUILD_DIR/fuzz-findings/TARGET and the exit
+# status is not 0. The last line is a summary: executions, coverage, corpus size.
+set -euo pipefail
+
+if [[ $# -lt 2 ]]; then
+    echo "usage: $0 TARGET SECONDS [BUILD_DIR]" >&2
+    exit 2
+fi
+target=$1
+seconds=$2
+fuzz_dir=$(cd "$(dirname "$0")" && pwd)
+build_dir=$(cd "${3:-$fuzz_dir/../build-fuzz}" && pwd)
+binary=$build_dir/fuzz/fuzz_$target
+if [[ ! -x $binary ]]; then
+    echo "$binary not built (configure with -DWENDALUX_FUZZ=ON and build it)" >&2
+    exit 2
+fi
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/wendalux-fuzz-$target.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+mkdir -p "$work/corpus" "$work/findings"
+cp "$fuzz_dir/corpus/$target/"* "$work/corpus/"
+if compgen -G "$fuzz_dir/regressions/$target/*" >/dev/null; then
+    cp "$fuzz_dir/regressions/$target/"* "$work/corpus/"
+fi
+
+flags=(-max_total_time="$seconds" -timeout=20 -rss_limit_mb=2048 -print_final_stats=1
+       -artifact_prefix="$work/findings/")
+case $target in
+    template) flags+=(-max_len=16384) ;;
+    cli) flags+=(-max_len=4096) ;;
+esac
+if [[ -f $fuzz_dir/$target.dict ]]; then
+    flags+=(-dict="$fuzz_dir/$target.dict")
+fi
+
+status=0
+# shellcheck disable=SC2086 # FUZZ_FLAGS is a list of flags
+"$binary" "${flags[@]}" ${FUZZ_FLAGS:-} "$work/corpus" 2>&1 | tee "$work/log" || status=$?
+
+if compgen -G "$work/findings/*" >/dev/null; then
+    mkdir -p "$build_dir/fuzz-findings/$target"
+    cp "$work/findings/"* "$build_dir/fuzz-findings/$target/"
+    echo "fuzz $target: finding kept in $build_dir/fuzz-findings/$target" >&2
+    [[ $status -ne 0 ]] || status=1
+fi
+
+executions=$(sed -n 's/^stat::number_of_executed_units: *//p' "$work/log" | tail -n1)
+last=$(grep -E '^#[0-9]+' "$work/log" | tail -n1 || true)
+coverage=$(sed -n 's/.* cov: \([0-9]*\) ft: \([0-9]*\) corp: \([0-9]*\).*/cov \1, ft \2, corpus \3/p' \
+    <<<"$last")
+echo "fuzz $target: ${seconds}s, ${executions:-?} executions, ${coverage:-no coverage line}," \
+    "exit status $status"
+exit "$status"
