@@ -116,7 +116,7 @@ def cli_input(arguments, settings=None):
 
 
 def cli_seeds():
-    comma_settings = b" 25 \r\n144,3\r\n0,999\r\nDL0ABC\r\n"
+    comma_settings = b" 25 \r\n144,3\r\n1,05\r\nDL0ABC\r\n"
     write("cli", {
         "sample": cli_input([], SAMPLE_SETTINGS),
         "dry_run": cli_input([b"--dry-run"], SAMPLE_SETTINGS),
