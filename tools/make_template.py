@@ -54,6 +54,9 @@ CONFIG_ADDRESS = 0xFFF
 PROGRAM_WORDS = 512
 WORDS_PER_RECORD = 8
 
+# Word addresses of the synthesizer placeholders (MOVLW 0xFF), by record.
+PLACEHOLDER_WORDS = {52: [0x190, 0x192, 0x194], 53: [0x199, 0x19B], 54: [0x1A0], 55: [0x1A8]}
+
 
 class Assembler:
     """Two-pass assembler for the handful of baseline instructions the firmware uses."""
@@ -606,11 +609,12 @@ def check_patch_simulation(lines):
     pos = r12.find("570A")
     assert pos == 9 + 4 * 2, pos
     # Synthesizer bytes: each placeholder in turn, searching behind the previous one.
-    for n, count in ((52, 3), (53, 2), (54, 1), (55, 1)):
+    for n, addresses in PLACEHOLDER_WORDS.items():
         line, start = rec[n], 0
-        for _ in range(count):
+        for address in addresses:
             pos = line.find("FF0C", start)
             assert pos in data_word_positions(line)
+            assert int(line[3:7], 16) // 2 + (pos - 9) // 4 == address
             line = overwrite(line, pos, "5A")
             start = pos + 4
         assert "FF0C" not in line
