@@ -230,12 +230,7 @@ BoardDesign DesignBoard() {
     track({key, {40, 172}, {40, 216}, {70.5, 216}, transistor[0].centre});
     track({controller[2].centre, {114, 176}, {100, 176}, {62, 176}, {62, 236}, keyTest[0].centre});
     // Output: synthesizer -> L1 -> L2 -> connector, shunt capacitors to ground.
-    track({synth[5].centre + QPointF(0, 0),
-           {162, 86},
-           {162, 80},
-           {200, 80},
-           {214, 96},
-           seriesL1[0].centre});
+    track({synth[5].centre, {162, 86}, {162, 80}, {200, 80}, {214, 96}, seriesL1[0].centre});
     track({{214, 96}, {214, 124}, shuntA[0].centre});
     track({{200, 80}, {206, 74}, {206, 66}, clockTest[0].centre});
     track({seriesL1[1].centre, {262, 96}, shuntB[0].centre});
@@ -378,8 +373,7 @@ QPointF BoardOrigin(int column, int row) {
     return {kPanelLeft + column * (kBoardWidth + kSlot), kPanelTop + row * (kBoardHeight + kSlot)};
 }
 
-// A break-away tab across one slot: its rectangle, and the line of each of the two board
-// edges it joins (as start point and direction along the edge).
+// A break-away tab across one slot between two neighbouring boards.
 struct Tab {
     QRectF bridge;
     bool acrossVerticalSlot;
