@@ -4,7 +4,7 @@
 #
 #   scripts/screenshot.sh BUILT_WENDALUX OUTPUT_FOLDER [DATA_FOLDER]
 #
-# Builds nothing. Needs Xvfb, xdotool and ImageMagick; uses openbox for a title bar when it is
+# Builds nothing. Needs Xvfb, xdotool, xwininfo and xprop (x11-utils) and ImageMagick; uses openbox for a title bar when it is
 # installed. The program runs in a temporary copy of DATA_FOLDER (default: data/ of this
 # repository), so the repository stays clean.
 set -euo pipefail
@@ -62,8 +62,20 @@ retype() {
     xdotool type --delay 40 "$3"
     sleep 0.3
 }
+# The window with its frame (title bar and border where a window manager draws them).
 shoot() {
-    import -window root "$output/$1"
+    local x y width height left=0 right=0 top=0 bottom=0 extents info
+    info=$(xwininfo -id "$window")
+    x=$(awk '/Absolute upper-left X/ { print $NF }' <<<"$info")
+    y=$(awk '/Absolute upper-left Y/ { print $NF }' <<<"$info")
+    width=$(awk '/Width:/ { print $NF }' <<<"$info")
+    height=$(awk '/Height:/ { print $NF }' <<<"$info")
+    extents=$(xprop -id "$window" _NET_FRAME_EXTENTS 2>/dev/null | grep -o '[0-9, ]*$' || true)
+    if [[ -n ${extents// /} ]]; then
+        IFS=', ' read -r left right top bottom <<<"$extents"
+    fi
+    import -window root -crop "$((width + left + right))x$((height + top + bottom))+$((x - left))+$((y - top))" \
+        +repage "$output/$1"
     echo "$output/$1"
 }
 

@@ -9,8 +9,8 @@
 namespace wendalux {
 
 constexpr const char* kWindowTitle = "               QZ7XA Lumivaktor";
-constexpr const char* kBackgroundResource = ":/assets/background.jpg";
-constexpr const char* kIconResource = ":/assets/wendalux.png";
+constexpr const char* kBackgroundResource = ":/background.jpg";
+constexpr const char* kIconResource = ":/wendalux.png";
 
 // Positions are laid out in twips; 15 twips make one device-independent pixel (96 dpi), so the
 // layout keeps its proportions when Qt scales for a denser screen.
