@@ -6,9 +6,7 @@
 
 // Outside any namespace, as Q_INIT_RESOURCE requires.
 static void RegisterAssets() {
-#ifdef WENDALUX_HAVE_ASSETS
     Q_INIT_RESOURCE(assets);
-#endif
 }
 
 namespace wendalux {
