@@ -157,10 +157,10 @@ void Form1::CreateControls() {
 }
 
 void Form1::SetTabOrder() {
-    const QWidget* order[] = {Command3, Command6, Command9, Command1, Text4,
+    QWidget* const order[] = {Command3, Command6, Command9, Command1, Text4,
                               Text3,    Text2,    Text5,    Text1,    Command2};
     for (std::size_t i = 1; i < std::size(order); ++i) {
-        setTabOrder(const_cast<QWidget*>(order[i - 1]), const_cast<QWidget*>(order[i]));
+        setTabOrder(order[i - 1], order[i]);
     }
 }
 
