@@ -32,9 +32,10 @@ QByteArray Encode(const QImage& image, const char* format, int quality) {
     buffer.open(QIODevice::WriteOnly);
     QImageWriter writer(&buffer, format);
     writer.setQuality(quality);
-    // Optimised Huffman tables and progressive scans, as a camera's software would save it.
+    // Optimised Huffman tables, baseline scans: the window decodes only the visible corner of
+    // the picture, which a progressive file would not allow.
     writer.setOptimizedWrite(true);
-    writer.setProgressiveScanWrite(true);
+    writer.setProgressiveScanWrite(false);
     if (!writer.write(image)) {
         return {};
     }
