@@ -38,17 +38,11 @@ ButtonStates EnabledButtons(const Form1& form) {
 
 using GreenFaces = QList<bool>;  // Command6, Command9, Command2
 
-bool LooksGreen(StepButton* button) {
-    const QImage face = button->grab().toImage();
-    return face.pixel(face.width() / 2, face.height() / 2) == qRgb(0, 255, 0) &&
-           GreenShare(face) > 0.7;
-}
-
 GreenFaces Greens(const Form1& form) {
     GreenFaces faces;
     for (StepButton* button : {form.Command6, form.Command9, form.Command2}) {
         const bool marked = button->FaceColor() == QColor(0, 255, 0);
-        if (marked != LooksGreen(button)) {
+        if (marked != FacePaintedGreen(button)) {
             qFatal("%s: face colour and painted face disagree", qPrintable(button->text()));
         }
         faces.append(marked);

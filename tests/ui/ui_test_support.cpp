@@ -1,9 +1,13 @@
 #include "ui_test_support.h"
 
+#include <QApplication>
 #include <QCryptographicHash>
 #include <QDirIterator>
 #include <QFileInfo>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 namespace wendalux::test {
 
@@ -18,6 +22,54 @@ QByteArray ReadSample(const char* name) {
 }
 
 }  // namespace
+
+void ClosingMessageBoxes::ShowMessage(QWidget* owner, const QString& text) {
+    Messages.append(text);
+    Owners.append(owner);
+    // The box is open once exec() runs its loop; the user reacts from inside that loop.
+    QTimer::singleShot(0, [this] { CloseActiveBox(0); });
+    boxes_.ShowMessage(owner, text);
+}
+
+void ClosingMessageBoxes::CloseActiveBox(int attempt) {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (box == nullptr) {
+        if (attempt < 100) {
+            QTimer::singleShot(1, [this, attempt] { CloseActiveBox(attempt + 1); });
+        } else {
+            Problems.append(QStringLiteral("no modal message box appeared"));
+        }
+        return;
+    }
+    if (attempt == 0) {
+        Titles.append(box->windowTitle());
+        if (!box->isModal()) {
+            Problems.append(QStringLiteral("message box is not modal: ") + box->text());
+        }
+        QAbstractButton* ok = box->button(QMessageBox::Ok);
+        switch (closings_++ % 4) {
+            case 0:
+                QTest::mouseClick(ok, Qt::LeftButton);
+                break;
+            case 1:
+                QTest::keyClick(box, Qt::Key_Return);
+                break;
+            case 2:
+                QTest::keyClick(box, Qt::Key_Escape);
+                break;
+            default:
+                QTest::keyClick(ok, Qt::Key_Space);
+                break;
+        }
+        if (box->isVisible()) {
+            QTimer::singleShot(0, [this] { CloseActiveBox(1); });
+        }
+        return;
+    }
+    // Still open after the user's reaction: report it and close it, so the run goes on.
+    Problems.append(QStringLiteral("message box stayed open: ") + box->text());
+    box->done(QMessageBox::Ok);
+}
 
 WorkingDirectory::WorkingDirectory() {
     Write(QStringLiteral("init.txt"), SampleSettings());
@@ -89,6 +141,12 @@ double GreenShare(const QImage& image) {
         }
     }
     return static_cast<double>(green) / (static_cast<double>(rgb.width()) * rgb.height());
+}
+
+bool FacePaintedGreen(StepButton* button) {
+    const QImage face = button->grab().toImage();
+    return face.pixel(face.width() / 2, face.height() / 2) == qRgb(0, 255, 0) &&
+           GreenShare(face) > 0.7;
 }
 
 }  // namespace wendalux::test

@@ -13,6 +13,7 @@
 
 #include "ui/form1.h"
 #include "ui/message_presenter.h"
+#include "ui/step_button.h"
 
 namespace wendalux::test {
 
@@ -30,6 +31,25 @@ class RecordingPresenter : public MessagePresenter {
     QStringList Messages;
     QList<QWidget*> Owners;
     std::function<void(const QString&)> WhileOpen;
+};
+
+// Shows every message in a real modal QMessageBox and closes it as a user would: by the OK
+// button, Return, Escape or Space, in turn. Records what each box showed.
+class ClosingMessageBoxes : public MessagePresenter {
+  public:
+    void ShowMessage(QWidget* owner, const QString& text) override;
+
+    QStringList Messages;
+    QStringList Titles;
+    QList<QWidget*> Owners;
+    // Boxes that were not modal, or that the user's key or click did not close.
+    QStringList Problems;
+
+  private:
+    void CloseActiveBox(int attempt);
+
+    int closings_ = 0;
+    MessageBoxPresenter boxes_;
 };
 
 // A fresh working directory per test, holding a copy of the sample data.
@@ -65,5 +85,8 @@ std::unique_ptr<Form1> StartWindow(const WorkingDirectory& directory, RecordingP
 
 // Pixels of image that are exactly (0, 255, 0), as a fraction of all pixels.
 double GreenShare(const QImage& image);
+
+// Whether the button as painted shows the pure green face, not only the stored colour.
+bool FacePaintedGreen(StepButton* button);
 
 }  // namespace wendalux::test
