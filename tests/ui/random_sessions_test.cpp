@@ -6,7 +6,8 @@
 // file for the same inputs, and srec_cat must read it as valid Intel HEX.
 //
 // A failing session prints its seed and its steps. WENDALUX_SESSION_SEED=n replays one session
-// and lists its steps; WENDALUX_SESSIONS=n changes how many sessions a run plays.
+// and lists its steps; WENDALUX_SESSIONS=n and WENDALUX_FIRST_SEED=n play other sessions than
+// the fixed ones of the test run.
 #include <QApplication>
 #include <QClipboard>
 #include <QElapsedTimer>
@@ -1096,6 +1097,12 @@ void DropSizeHintWarning(QtMsgType type, const QMessageLogContext& context,
     previousMessageHandler(type, context, message);
 }
 
+std::uint32_t FirstSeed() {
+    bool ok = false;
+    const int seed = qEnvironmentVariableIntValue("WENDALUX_FIRST_SEED", &ok);
+    return ok && seed > 0 ? static_cast<std::uint32_t>(seed) : kFirstSeed;
+}
+
 int SessionCount() {
     bool ok = false;
     const int count = qEnvironmentVariableIntValue("WENDALUX_SESSIONS", &ok);
@@ -1178,7 +1185,7 @@ class RandomSessionsTest : public QObject {
         QStringList failures;
         for (int i = 0; i < count && failures.size() < 3; ++i) {
             const std::uint32_t seed =
-                single ? onlySeed : kFirstSeed + static_cast<std::uint32_t>(i);
+                single ? onlySeed : FirstSeed() + static_cast<std::uint32_t>(i);
             Session session(seed, figures, srecCat_);
             const QString failure = session.Play();
             if (single) {
