@@ -317,9 +317,11 @@ Key CharacterKey(QChar c) {
 }
 
 QString DescribeKey(const Key& key) {
+    if (key.Code == Qt::Key_Return) {
+        return QStringLiteral("Return");
+    }
     if (!key.Text.isEmpty()) {
-        return key.Text == QLatin1String("\n") ? QStringLiteral("Return")
-                                               : QLatin1Char('\'') + key.Text + QLatin1Char('\'');
+        return QLatin1Char('\'') + key.Text + QLatin1Char('\'');
     }
     QString name;
     if (key.Modifiers & Qt::ControlModifier) {
@@ -415,15 +417,6 @@ std::optional<QString> EditedText(const QString& text, const Caret& caret, const
             }
             return Inserted(text, caret, key.Text);
     }
-}
-
-// Ctrl+V: the clipboard's text replaces the selection or goes in at the cursor; an empty
-// clipboard without a selection edits nothing.
-std::optional<QString> PastedText(const QString& text, const Caret& caret, const QString& paste) {
-    if (paste.isEmpty() && caret.SelectionLength == 0) {
-        return std::nullopt;
-    }
-    return Inserted(text, caret, paste);
 }
 
 // ---- checks --------------------------------------------------------------------------------
@@ -523,12 +516,11 @@ class Session {
         if (failure_.isEmpty()) {
             return QString();
         }
+        // One pass over the pattern: typed texts may hold a "%".
         return QStringLiteral("seed %1%2\nsteps:\n  %3\nafter step %4: %5")
-            .arg(seed_)
-            .arg(realBoxes_ ? QStringLiteral(" (real message boxes)") : QString())
-            .arg(steps_.join(QStringLiteral("\n  ")))
-            .arg(steps_.size())
-            .arg(failure_);
+            .arg(QString::number(seed_),
+                 realBoxes_ ? QStringLiteral(" (real message boxes)") : QString(),
+                 steps_.join(QStringLiteral("\n  ")), QString::number(steps_.size()), failure_);
     }
 
     const QStringList& Steps() const { return steps_; }
@@ -686,7 +678,7 @@ class Session {
                 return;
             }
             if (c == QLatin1Char('\n')) {
-                PressKey(field, Key{Qt::Key_Return, QStringLiteral("\n")});
+                PressKey(field, Key{Qt::Key_Return, QStringLiteral("\r")});
             } else {
                 PressKey(field, CharacterKey(c));
             }
@@ -721,13 +713,17 @@ class Session {
     }
 
     void EditingKeys(Field field) {
-        static const Key keys[] = {
-            {Qt::Key_Backspace, {}, Qt::NoModifier}, {Qt::Key_Backspace, {}, Qt::NoModifier},
-            {Qt::Key_Delete, {}, Qt::NoModifier},    {Qt::Key_Home, {}, Qt::NoModifier},
-            {Qt::Key_End, {}, Qt::NoModifier},       {Qt::Key_Left, {}, Qt::NoModifier},
-            {Qt::Key_Right, {}, Qt::NoModifier},     {Qt::Key_Left, {}, Qt::ShiftModifier},
-            {Qt::Key_Home, {}, Qt::ShiftModifier},   {Qt::Key_Up, {}, Qt::NoModifier},
-            {Qt::Key_Return, {}, Qt::NoModifier}};
+        static const Key keys[] = {{Qt::Key_Backspace, {}, Qt::NoModifier},
+                                   {Qt::Key_Backspace, {}, Qt::NoModifier},
+                                   {Qt::Key_Delete, {}, Qt::NoModifier},
+                                   {Qt::Key_Home, {}, Qt::NoModifier},
+                                   {Qt::Key_End, {}, Qt::NoModifier},
+                                   {Qt::Key_Left, {}, Qt::NoModifier},
+                                   {Qt::Key_Right, {}, Qt::NoModifier},
+                                   {Qt::Key_Left, {}, Qt::ShiftModifier},
+                                   {Qt::Key_Home, {}, Qt::ShiftModifier},
+                                   {Qt::Key_Up, {}, Qt::NoModifier},
+                                   {Qt::Key_Return, QStringLiteral("\r"), Qt::NoModifier}};
         QList<Key> sequence;
         if (Chance(30)) {
             // Select everything and delete it.
@@ -736,11 +732,7 @@ class Session {
         } else {
             const int count = 1 + static_cast<int>(Pick(4));
             for (int i = 0; i < count; ++i) {
-                Key key = keys[Pick(std::size(keys))];
-                if (key.Code == Qt::Key_Return && field == kText5) {
-                    key.Text = QStringLiteral("\n");
-                }
-                sequence.append(key);
+                sequence.append(keys[Pick(std::size(keys))]);
             }
         }
         QStringList names;
@@ -757,23 +749,21 @@ class Session {
         }
     }
 
-    // Ctrl+V with a whole text on the clipboard: one change of the field.
+    // Ctrl+V with a whole text on the clipboard: one change of the field. (What an empty
+    // clipboard does to a selection differs between the toolkit's two kinds of field.)
     void Paste(Field field) {
-        static const Choice pastes[] = {{"12,5", 2},         {"144.3", 1}, {"0.05", 1}, {"1000", 1},
-                                        {"1,05", 1},         {"0.5", 1},   {"ein", 2},  {"aus", 1},
-                                        {"DL0ABC\nJO62", 1}, {"", 1}};
+        static const Choice pastes[] = {{"12,5", 2}, {"144.3", 1}, {"0.05", 1},
+                                        {"1000", 1}, {"1,05", 1},  {"0.5", 1},
+                                        {"ein", 2},  {"aus", 1},   {"DL0ABC\nJO62", 1}};
         QString text = QString::fromUtf8(PickWeighted(pastes));
         if (field != kText5) {
             text.replace(QLatin1Char('\n'), QLatin1Char(' '));
         }
         steps_.append(QStringLiteral("paste %1 into %2").arg(Quoted(text), kFieldNames[field]));
         QApplication::clipboard()->setText(text);
-        const std::optional<QString> edited =
-            PastedText(model_->Text[field], CurrentCaret(field), text);
+        const QString edited = Inserted(model_->Text[field], CurrentCaret(field), text);
         SendKey(field, Key{Qt::Key_V, {}, Qt::ControlModifier});
-        if (edited) {
-            model_->UserEdit(field, *edited);
-        }
+        model_->UserEdit(field, edited);
         ++figures_.Keys;
         Check();
     }
