@@ -6,7 +6,7 @@
 #
 # TARGET is number_parser, settings, template, morse or cli; BUILD_DIR (default: build-fuzz
 # beside fuzz/) is a build configured with WENDALUX_FUZZ=ON. Extra libFuzzer flags may be given
-# in FUZZ_FLAGS. On a finding the input is kept in BUILD_DIR/fuzz-findings/TARGET and the exit
+# in FUZZ_FLAGS; FUZZ_CORPUS_OUT names a folder that receives the grown corpus. On a finding the input is kept in BUILD_DIR/fuzz-findings/TARGET and the exit
 # status is not 0. The last line is a summary: executions, coverage, corpus size.
 set -euo pipefail
 
@@ -51,6 +51,11 @@ if compgen -G "$work/findings/*" >/dev/null; then
     cp "$work/findings/"* "$build_dir/fuzz-findings/$target/"
     echo "fuzz $target: finding kept in $build_dir/fuzz-findings/$target" >&2
     [[ $status -ne 0 ]] || status=1
+fi
+
+if [[ -n ${FUZZ_CORPUS_OUT:-} ]]; then
+    mkdir -p "$FUZZ_CORPUS_OUT"
+    cp "$work/corpus/"* "$FUZZ_CORPUS_OUT/"
 fi
 
 executions=$(sed -n 's/^stat::number_of_executed_units: *//p' "$work/log" | tail -n1)
