@@ -6,8 +6,9 @@
 #
 # TARGET is number_parser, settings, template, morse or cli; BUILD_DIR (default: build-fuzz
 # beside fuzz/) is a build configured with WENDALUX_FUZZ=ON. Extra libFuzzer flags may be given
-# in FUZZ_FLAGS; FUZZ_CORPUS_OUT names a folder that receives the grown corpus. On a finding the input is kept in BUILD_DIR/fuzz-findings/TARGET and the exit
-# status is not 0. The last line is a summary: executions, coverage, corpus size.
+# in FUZZ_FLAGS; FUZZ_CORPUS_OUT names a folder that receives the grown corpus. On a finding the
+# input is kept in BUILD_DIR/fuzz-findings/TARGET and the exit status is not 0. The last line is
+# a summary: executions, coverage, corpus size.
 set -euo pipefail
 
 if [[ $# -lt 2 ]]; then
