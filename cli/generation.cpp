@@ -118,11 +118,7 @@ SynthesizerData ComputeFrequencyData(const GenerationInputs& inputs, GeneratorSt
     }
     state.ReferenceFrequency = inputs.Reference;
     state.OutputFrequency = inputs.Frequency;
-    state.CorrectedReference = data.CorrectedReference;
-    state.RDividerCode = data.RDividerCode;
-    state.P1 = data.P1;
-    state.P2 = data.P2;
-    state.P3 = data.P3;
+    StoreSynthesizerData(state, data);
     return data;
 }
 

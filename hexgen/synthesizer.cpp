@@ -109,15 +109,19 @@ SynthesizerData ComputeSynthesizer(double referenceFrequency, double correctionF
     return data;
 }
 
-SynthesizerData ComputeSynthesizerData(GeneratorState& state, std::string_view correctionText) {
-    const double factor = ParseNumber(correctionText);
-    SynthesizerData data =
-        ComputeSynthesizer(state.ReferenceFrequency, factor, state.OutputFrequency);
+void StoreSynthesizerData(GeneratorState& state, const SynthesizerData& data) {
     state.CorrectedReference = data.CorrectedReference;
     state.RDividerCode = data.RDividerCode;
     state.P1 = data.P1;
     state.P2 = data.P2;
     state.P3 = data.P3;
+}
+
+SynthesizerData ComputeSynthesizerData(GeneratorState& state, std::string_view correctionText) {
+    const double factor = ParseNumber(correctionText);
+    SynthesizerData data =
+        ComputeSynthesizer(state.ReferenceFrequency, factor, state.OutputFrequency);
+    StoreSynthesizerData(state, data);
     return data;
 }
 

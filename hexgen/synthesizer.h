@@ -27,6 +27,9 @@ struct SynthesizerData {
 SynthesizerData ComputeSynthesizer(double referenceFrequency, double correctionFactor,
                                    double outputFrequency);
 
+// Writes CorrectedReference, RDividerCode, P1, P2 and P3 together.
+void StoreSynthesizerData(GeneratorState& state, const SynthesizerData& data);
+
 // Parses the correction factor from its field text and writes CorrectedReference, RDividerCode,
 // P1, P2 and P3 together; on InputError the state is unchanged.
 SynthesizerData ComputeSynthesizerData(GeneratorState& state, std::string_view correctionText);
