@@ -3,7 +3,6 @@
 #include <memory>
 #include <system_error>
 
-#include "cli/frequency_error.h"
 #include "core/errors.h"
 #include "core/field_rules.h"
 #include "core/generator_state.h"
@@ -163,7 +162,6 @@ GenerationResult RunGeneration(const CliOptions& options) {
     result.Inputs = GatherInputs(options, paths);
 
     const auto state = std::make_unique<GeneratorState>();
-    LoadTemplate(paths.Template, state->TemplateLines);
     BuildMorseTable(state->MorseTable);
     result.Synthesizer = ComputeFrequencyData(result.Inputs, *state);
     result.AchievedFrequency = AchievedFrequency(result.Synthesizer);
@@ -179,6 +177,7 @@ GenerationResult RunGeneration(const CliOptions& options) {
     result.IdentBytes = CollectIdentBytes(*state);
 
     if (options.DryRun) {
+        LoadTemplate(paths.Template, state->TemplateLines);
         result.SynthesizerRecords = PatchTemplate(*state, paths.Template);
     } else {
         result.SynthesizerRecords = SaveHexFile(*state, paths.Template, paths.Output);

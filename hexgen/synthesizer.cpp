@@ -1,11 +1,12 @@
 #include "hexgen/synthesizer.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <stdexcept>
 
 #include "core/errors.h"
-#include "core/field_rules.h"
 #include "core/number_parser.h"
 
 namespace wendalux {
@@ -156,28 +157,88 @@ double RoundToDouble(Wide value, bool sticky, int exponent) {
     return std::ldexp(static_cast<double>(top), exponent);
 }
 
+// numerator * 2^exponent / denominator, rounded once. The numerator is first scaled to 126 bits
+// so that the quotient carries far more bits than a double keeps.
+double RoundedQuotient(Wide numerator, int exponent, std::uint64_t denominator) {
+    if (numerator == 0) {
+        return 0;
+    }
+    const int shift = 126 - BitLength(numerator);
+    numerator <<= shift;
+    return RoundToDouble(numerator / denominator, numerator % denominator != 0, exponent - shift);
+}
+
+// A positive finite double as a whole mantissa times a power of two, exactly.
+struct Dyadic {
+    std::uint64_t Mantissa = 0;
+    int Exponent = 0;
+};
+
+Dyadic SplitPositive(double value) {
+    if (!std::isfinite(value) || value <= 0) {
+        throw std::invalid_argument("not a positive finite number");
+    }
+    int exponent = 0;
+    const double fraction = std::frexp(value, &exponent);
+    return {static_cast<std::uint64_t>(std::ldexp(fraction, 53)), exponent - 53};
+}
+
+std::uint64_t WholeNumber(double value, double lowest, double highest) {
+    if (!(value >= lowest && value <= highest) || std::floor(value) != value) {
+        throw std::invalid_argument("not a whole number in range");
+    }
+    return static_cast<std::uint64_t>(value);
+}
+
+// P1 + 512 + P2 / P3 over 128 * D, as numerator and denominator of whole numbers.
+struct FeedbackFraction {
+    std::uint64_t Numerator = 0;    // (P1 + 512) * P3 + P2
+    std::uint64_t Denominator = 0;  // 128 * D * P3
+};
+
+FeedbackFraction FeedbackFractionOf(const SynthesizerData& data) {
+    const std::uint64_t p1 = WholeNumber(data.P1, 0, kMaxSynthesizerParameter);
+    const std::uint64_t p2 = WholeNumber(data.P2, 0, kMaxSynthesizerParameter);
+    const std::uint64_t p3 = WholeNumber(data.P3, 1, kMaxSynthesizerParameter);
+    const std::uint64_t divider = WholeNumber(data.Divider, 1, 768);
+    return {(p1 + 512) * p3 + p2, 128 * divider * p3};
+}
+
 }  // namespace
 
 double AchievedFrequency(const SynthesizerData& data) {
-    // corrected reference = mantissa * 2^exponent exactly
-    int exponent = 0;
-    const double fraction = std::frexp(data.CorrectedReference, &exponent);
-    const auto mantissa = static_cast<std::uint64_t>(std::ldexp(fraction, 53));
-    exponent -= 53;
-    const auto denominatorP3 = static_cast<std::uint64_t>(kFeedbackDenominator);
-    const auto numerator = static_cast<std::uint64_t>(data.P1 + 512) * denominatorP3 +
-                           static_cast<std::uint64_t>(data.P2);
-    const std::uint64_t denominator =
-        denominatorP3 * 128 * static_cast<std::uint64_t>(data.Divider);
-    Wide product = Wide{mantissa} * numerator;
-    if (product == 0) {
-        return 0;
+    const FeedbackFraction fraction = FeedbackFractionOf(data);
+    const Dyadic reference = SplitPositive(data.CorrectedReference);
+    return RoundedQuotient(Wide{reference.Mantissa} * fraction.Numerator, reference.Exponent,
+                           fraction.Denominator);
+}
+
+double FrequencyErrorHz(const SynthesizerData& data, double requestedFrequency) {
+    const FeedbackFraction fraction = FeedbackFractionOf(data);
+    const Dyadic reference = SplitPositive(data.CorrectedReference);
+    const Dyadic requested = SplitPositive(requestedFrequency);
+    // error = (reference * numerator - requested * denominator) / denominator, both products
+    // brought to the smaller of the two exponents
+    const int exponent = std::min(reference.Exponent, requested.Exponent);
+    const int referenceShift = reference.Exponent - exponent;
+    const int requestedShift = requested.Exponent - exponent;
+    Wide achievedPart = Wide{reference.Mantissa} * fraction.Numerator;
+    Wide requestedPart = Wide{requested.Mantissa} * fraction.Denominator;
+    // 113 bits leave room for the factor 15625 below; synthesizer data keeps the two
+    // frequencies within a few binary orders of magnitude, far inside that.
+    constexpr int kRoom = 113;
+    if (BitLength(achievedPart) + referenceShift > kRoom ||
+        BitLength(requestedPart) + requestedShift > kRoom) {
+        throw std::invalid_argument("requested frequency too far from the synthesizer's");
     }
-    const int shift = 126 - BitLength(product);
-    product <<= shift;
-    const Wide quotient = product / denominator;
-    const bool sticky = product % denominator != 0;
-    return RoundToDouble(quotient, sticky, exponent - shift);
+    achievedPart <<= referenceShift;
+    requestedPart <<= requestedShift;
+    const bool negative = achievedPart < requestedPart;
+    const Wide difference = negative ? requestedPart - achievedPart : achievedPart - requestedPart;
+    // 10^6 = 15625 * 2^6: MHz to Hz
+    const double magnitude =
+        RoundedQuotient(difference * 15625, exponent + 6, fraction.Denominator);
+    return negative ? -magnitude : magnitude;
 }
 
 }  // namespace wendalux

@@ -35,7 +35,14 @@ void StoreSynthesizerData(GeneratorState& state, const SynthesizerData& data);
 SynthesizerData ComputeSynthesizerData(GeneratorState& state, std::string_view correctionText);
 
 // The frequency the synthesizer really produces, in MHz:
-// corrected reference * (P1 + 512 + P2 / P3) / (128 * D), rounded once to double.
+// corrected reference * (P1 + 512 + P2 / P3) / (128 * D), evaluated exactly and rounded once.
+// Throws std::invalid_argument for data that is not a synthesizer setting (a corrected
+// reference that is not positive and finite, parameters that are not whole or out of range).
 double AchievedFrequency(const SynthesizerData& data);
+
+// Achieved minus requested frequency in Hz, evaluated exactly and rounded once (subtracting the
+// rounded achieved frequency would lose the last digits). Throws std::invalid_argument as
+// AchievedFrequency does, and for a requested frequency that is not positive and finite.
+double FrequencyErrorHz(const SynthesizerData& data, double requestedFrequency);
 
 }  // namespace wendalux

@@ -23,11 +23,9 @@ export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0"
 ctest --test-dir build/sanitize --output-on-failure -j"$jobs"
 
-if [[ -f fuzz/CMakeLists.txt ]]; then
-    echo "== Fuzz targets, a short run each"
-    CC=clang CXX=clang++ cmake -S . -B build/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-        -DWENDALUX_FUZZ=ON -DWENDALUX_BUILD_UI=OFF -DWENDALUX_BUILD_TESTS=OFF \
-        -DWENDALUX_BUILD_BENCH=OFF
-    cmake --build build/fuzz -j"$jobs"
-    ctest --test-dir build/fuzz --output-on-failure -j"$jobs"
-fi
+echo "== Fuzz targets, a short run each"
+CC=clang CXX=clang++ cmake -S . -B build/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DWENDALUX_FUZZ=ON -DWENDALUX_BUILD_UI=OFF -DWENDALUX_BUILD_TESTS=OFF \
+    -DWENDALUX_BUILD_BENCH=OFF
+cmake --build build/fuzz -j"$jobs"
+ctest --test-dir build/fuzz --output-on-failure -j"$jobs"

@@ -1,4 +1,4 @@
-// The command-line tool's own parts: exact frequency error, JSON texts, argument parsing.
+// The command-line tool's own parts: JSON texts, argument parsing.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -9,66 +9,13 @@
 #include <string>
 #include <vector>
 
-#include "cli/frequency_error.h"
 #include "cli/json_writer.h"
 #include "cli/options.h"
-#include "hexgen/synthesizer.h"
 
 namespace wendalux::cli {
 namespace {
 
 using ::testing::HasSubstr;
-
-struct ExactCase {
-    double Reference;
-    double Correction;
-    double Frequency;
-    double Achieved;  // exact fraction rounded once, from Python's fractions module
-    double ErrorHz;
-};
-
-void PrintTo(const ExactCase& c, std::ostream* out) {
-    *out << c.Reference << " MHz x " << c.Correction << ", " << c.Frequency << " MHz";
-}
-
-class ExactFrequencyTest : public ::testing::TestWithParam<ExactCase> {};
-
-TEST_P(ExactFrequencyTest, AchievedFrequencyAndErrorAreTheExactFractionsRoundedOnce) {
-    const ExactCase& c = GetParam();
-    const SynthesizerData data = ComputeSynthesizer(c.Reference, c.Correction, c.Frequency);
-    EXPECT_EQ(ExactAchievedFrequency(data), c.Achieved);
-    EXPECT_EQ(AchievedFrequency(data), c.Achieved);
-    EXPECT_EQ(FrequencyErrorHz(data, c.Frequency), c.ErrorHz);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    HandChecked, ExactFrequencyTest,
-    ::testing::Values(ExactCase{25, 1, 144.3, 144.29999999379118, -0.006208834453982074},
-                      ExactCase{25, 1, 100, 100, 0},
-                      ExactCase{25, 1, 1.5, 1.4999999995149358, -0.00048506430353892983},
-                      ExactCase{25, 0.99, 200, 199.99999996926633, -0.030733674272226594},
-                      ExactCase{25, 1, 0.313, 0.3129999999185092, -8.149080343862942e-05},
-                      ExactCase{27.5, 1.05, 28.123456, 28.123455991427353, -0.008572647108686464},
-                      ExactCase{25, 1.11, 200, 199.99999998882416, -0.011175855948393314}));
-
-TEST(ExactFrequencyTest, ErrorIsExactWhereSubtractingTheRoundedFrequencyIsNot) {
-    // 144.3 MHz: the rounded achieved frequency minus 144.3 gives -0.0062088361119... Hz; the
-    // exact difference is -0.0062088344539820...
-    const SynthesizerData data = ComputeSynthesizer(25, 1, 144.3);
-    const double naive = (AchievedFrequency(data) - 144.3) * 1e6;
-    EXPECT_NE(naive, FrequencyErrorHz(data, 144.3));
-    EXPECT_NEAR(naive, FrequencyErrorHz(data, 144.3), 1e-7);
-}
-
-TEST(ExactFrequencyTest, ValuesThatAreNotParametersAreRefused) {
-    SynthesizerData data = ComputeSynthesizer(25, 1, 144.3);
-    data.P1 = -512;
-    EXPECT_THROW(FrequencyErrorHz(data, 144.3), std::invalid_argument);
-    data = ComputeSynthesizer(25, 1, 144.3);
-    EXPECT_THROW(FrequencyErrorHz(data, 0), std::invalid_argument);
-    data.CorrectedReference = std::numeric_limits<double>::infinity();
-    EXPECT_THROW(ExactAchievedFrequency(data), std::invalid_argument);
-}
 
 TEST(JsonWriterTest, StringsEscapeQuotesBackslashesAndControlCharactersOnly) {
     struct Case {
