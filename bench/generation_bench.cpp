@@ -11,6 +11,7 @@
 
 #include "core/file_io.h"
 #include "core/generator_state.h"
+#include "hexgen/generation.h"
 #include "hexgen/hex_template.h"
 #include "hexgen/morse.h"
 #include "hexgen/patcher.h"
@@ -41,48 +42,31 @@ void RecordsFromText(const std::string& text, TemplateRecords& records) {
 }
 
 void ComputeInto(GeneratorState& state) {
-    const SynthesizerData data = ComputeSynthesizer(25, 1, 144.3);
     state.ReferenceFrequency = 25;
     state.OutputFrequency = 144.3;
-    state.CorrectedReference = data.CorrectedReference;
-    state.RDividerCode = data.RDividerCode;
-    state.P1 = data.P1;
-    state.P2 = data.P2;
-    state.P3 = data.P3;
+    StoreSynthesizerData(state, ComputeSynthesizer(25, 1, 144.3));
 }
+
+const ImageInputs kInputs{25, 1, 144.3, kIdent, true, false};
 
 // Everything the command-line tool does between reading and writing files.
-std::string GenerateHexBytes(GeneratorState& state, const std::string& templateText) {
-    RecordsFromText(templateText, state.TemplateLines);
-    BuildMorseTable(state.MorseTable);
-    ComputeInto(state);
-    EncodeIdentification(state, kIdent);
-    state.IdentStatus = "ein";
-    state.ExternalKeying = false;
-    PatchTemplate(state, TemplatePath());
-    return HexFileBytes(state.TemplateLines);
-}
-
 void BM_WholeGenerationFromMemory(benchmark::State& run) {
     const std::string& text = TemplateText();
-    const auto state = std::make_unique<GeneratorState>();
+    const auto records = std::make_unique<TemplateRecords>();
     for (auto _ : run) {
-        benchmark::DoNotOptimize(GenerateHexBytes(*state, text));
+        RecordsFromText(text, *records);
+        benchmark::DoNotOptimize(
+            HexFileBytes(GenerateImage(kInputs, *records, TemplatePath()).Records));
     }
 }
 BENCHMARK(BM_WholeGenerationFromMemory);
 
 void BM_WholeGenerationFromFile(benchmark::State& run) {
     const std::filesystem::path path = TemplatePath();
-    const auto state = std::make_unique<GeneratorState>();
+    const auto records = std::make_unique<TemplateRecords>();
     for (auto _ : run) {
-        LoadTemplate(path, state->TemplateLines);
-        BuildMorseTable(state->MorseTable);
-        ComputeInto(*state);
-        EncodeIdentification(*state, kIdent);
-        state->IdentStatus = "ein";
-        PatchTemplate(*state, path);
-        benchmark::DoNotOptimize(HexFileBytes(state->TemplateLines));
+        LoadTemplate(path, *records);
+        benchmark::DoNotOptimize(HexFileBytes(GenerateImage(kInputs, *records, path).Records));
     }
 }
 BENCHMARK(BM_WholeGenerationFromFile);

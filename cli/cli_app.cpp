@@ -33,7 +33,7 @@ int WriteStandardOutput(const std::string& text) {
 
 int Generate(const CliOptions& options) {
     const GenerationResult result = RunGeneration(options);
-    if (result.Morse.Truncated) {
+    if (result.Image.Morse.Truncated) {
         PrintMessage(kMorseTruncatedMessage);
     }
     return WriteStandardOutput(options.Json ? RenderJson(result) : RenderReport(result));

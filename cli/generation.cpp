@@ -1,15 +1,11 @@
 #include "cli/generation.h"
 
-#include <memory>
 #include <system_error>
 
 #include "core/errors.h"
-#include "core/field_rules.h"
-#include "core/generator_state.h"
 #include "core/number_parser.h"
 #include "core/settings_file.h"
 #include "hexgen/hex_template.h"
-#include "hexgen/patcher.h"
 
 namespace wendalux::cli {
 namespace {
@@ -72,15 +68,14 @@ std::string SettingsSource(const RunPaths& paths, int line) {
 }
 
 void TakeSettings(const RunPaths& paths, GenerationInputs& inputs) {
-    const Settings settings = LoadSettings(paths.Settings);
-    inputs.Reference = settings.ReferenceFrequency;
+    const ImageInputs stored = InputsFromSettings(LoadSettings(paths.Settings));
+    inputs.Reference = stored.ReferenceFrequency;
     inputs.ReferenceSource = SettingsSource(paths, 1);
-    // The window's start-up puts the stored texts into its fields, whose rules correct them.
-    inputs.Frequency = ApplyFrequencyFieldRules(settings.FrequencyText).Value;
+    inputs.Frequency = stored.OutputFrequency;
     inputs.FrequencySource = SettingsSource(paths, 2);
-    inputs.Correction = ParseNumber(ApplyCorrectionFieldRules(settings.CorrectionText));
+    inputs.Correction = stored.CorrectionFactor;
     inputs.CorrectionSource = SettingsSource(paths, 3);
-    inputs.Ident = settings.IdentText;
+    inputs.Ident = stored.IdentText;
 }
 
 void TakeOptions(const CliOptions& options, GenerationInputs& inputs) {
@@ -108,26 +103,15 @@ std::string DescribeInputs(const GenerationInputs& inputs) {
            " (" + inputs.CorrectionSource + ")";
 }
 
-SynthesizerData ComputeFrequencyData(const GenerationInputs& inputs, GeneratorState& state) {
-    SynthesizerData data;
+GeneratedImage GenerateWithInputs(const GenerationInputs& inputs, const ImageInputs& image,
+                                  const RunPaths& paths) {
+    TemplateRecords records;
+    LoadTemplate(paths.Template, records);
     try {
-        data = ComputeSynthesizer(inputs.Reference, inputs.Correction, inputs.Frequency);
+        return GenerateImage(image, records, paths.Template);
     } catch (const InputError& error) {
         throw InputError(std::string(error.what()) + "\n" + DescribeInputs(inputs));
     }
-    state.ReferenceFrequency = inputs.Reference;
-    state.OutputFrequency = inputs.Frequency;
-    StoreSynthesizerData(state, data);
-    return data;
-}
-
-std::vector<std::string> CollectIdentBytes(const GeneratorState& state) {
-    std::vector<std::string> bytes;
-    for (std::size_t index = 1; index < state.MorseHex.size() && !state.MorseHex[index].empty();
-         ++index) {
-        bytes.push_back(state.MorseHex[index]);
-    }
-    return bytes;
 }
 
 }  // namespace
@@ -160,27 +144,14 @@ GenerationResult RunGeneration(const CliOptions& options) {
 
     GenerationResult result;
     result.Inputs = GatherInputs(options, paths);
-
-    const auto state = std::make_unique<GeneratorState>();
-    BuildMorseTable(state->MorseTable);
-    result.Synthesizer = ComputeFrequencyData(result.Inputs, *state);
-    result.AchievedFrequency = AchievedFrequency(result.Synthesizer);
-    result.ErrorHz = FrequencyErrorHz(result.Synthesizer, result.Inputs.Frequency);
-
-    if (!result.Inputs.Ident.empty()) {
-        result.Morse = EncodeIdentification(*state, result.Inputs.Ident);
-    }
     result.IdentEnabled = !result.Inputs.Ident.empty() && !options.NoIdent;
-    state->IdentStatus = result.IdentEnabled ? "ein" : "aus";
-    state->ExternalKeying = options.ExternalKey;
     result.ExternalKeying = options.ExternalKey;
-    result.IdentBytes = CollectIdentBytes(*state);
-
-    if (options.DryRun) {
-        LoadTemplate(paths.Template, state->TemplateLines);
-        result.SynthesizerRecords = PatchTemplate(*state, paths.Template);
-    } else {
-        result.SynthesizerRecords = SaveHexFile(*state, paths.Template, paths.Output);
+    const ImageInputs image{result.Inputs.Reference, result.Inputs.Correction,
+                            result.Inputs.Frequency, result.Inputs.Ident,
+                            result.IdentEnabled,     result.ExternalKeying};
+    result.Image = GenerateWithInputs(result.Inputs, image, paths);
+    if (!options.DryRun) {
+        WriteHexFile(paths.Output, result.Image.Records);
         result.Output = paths.Output;
     }
     return result;

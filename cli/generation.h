@@ -5,8 +5,7 @@
 #include <string>
 
 #include "cli/options.h"
-#include "hexgen/morse.h"
-#include "hexgen/synthesizer.h"
+#include "hexgen/generation.h"
 
 namespace wendalux::cli {
 
@@ -31,14 +30,9 @@ struct GenerationInputs {
 
 struct GenerationResult {
     GenerationInputs Inputs;
-    SynthesizerData Synthesizer;
-    double AchievedFrequency = 0;  // MHz
-    double ErrorHz = 0;
     bool IdentEnabled = false;
     bool ExternalKeying = false;
-    MorseBitString Morse;  // empty when there was no identification text to encode
-    std::vector<std::string> IdentBytes;
-    std::string SynthesizerRecords;
+    GeneratedImage Image;
     std::optional<std::filesystem::path> Output;  // nullopt on a dry run
 };
 
@@ -48,8 +42,8 @@ RunPaths ResolvePaths(const CliOptions& options);
 // Throws FileError (settings file unreadable) or UsageError (no settings file and inputs missing).
 GenerationInputs GatherInputs(const CliOptions& options, const RunPaths& paths);
 
-// The window's usual course: template, Morse table, frequency data, identification or external
-// key, then the HEX file (unless a dry run). Throws FileError, InputError or UsageError.
+// The template, the generated image, then the HEX file (unless a dry run). Throws FileError,
+// InputError or UsageError.
 GenerationResult RunGeneration(const CliOptions& options);
 
 }  // namespace wendalux::cli

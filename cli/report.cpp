@@ -84,9 +84,9 @@ std::string IdentLine(const GenerationResult& result) {
         return "aus (kein Text)";
     }
     std::string text = result.IdentEnabled ? "ein" : "aus (--no-ident)";
-    text += ", " + std::to_string(result.Morse.Bits.size()) + " Morse-Einheiten";
-    if (result.Morse.Truncated) {
-        text += " (gekürzt von " + std::to_string(result.Morse.FullLength) + ")";
+    text += ", " + std::to_string(result.Image.Morse.Bits.size()) + " Morse-Einheiten";
+    if (result.Image.Morse.Truncated) {
+        text += " (gekürzt von " + std::to_string(result.Image.Morse.FullLength) + ")";
     }
     return text;
 }
@@ -94,7 +94,7 @@ std::string IdentLine(const GenerationResult& result) {
 }  // namespace
 
 std::string RenderJson(const GenerationResult& result) {
-    const SynthesizerData& data = result.Synthesizer;
+    const SynthesizerData& data = result.Image.Synthesizer;
     JsonObject object;
     object.Add("reference_mhz", JsonNumber(result.Inputs.Reference));
     object.Add("frequency_mhz", JsonNumber(result.Inputs.Frequency));
@@ -106,23 +106,23 @@ std::string RenderJson(const GenerationResult& result) {
     object.Add("p1", JsonNumber(data.P1));
     object.Add("p2", JsonNumber(data.P2));
     object.Add("p3", JsonNumber(data.P3));
-    object.Add("achieved_frequency_mhz", JsonNumber(result.AchievedFrequency));
-    object.Add("error_hz", JsonNumber(result.ErrorHz));
+    object.Add("achieved_frequency_mhz", JsonNumber(result.Image.AchievedFrequency));
+    object.Add("error_hz", JsonNumber(result.Image.ErrorHz));
     object.Add("ident_enabled", JsonBool(result.IdentEnabled));
     object.Add("external_keying", JsonBool(result.ExternalKeying));
-    object.Add("morse_bits", JsonString(result.Morse.Bits));
-    object.Add("morse_units", std::to_string(result.Morse.Bits.size()));
-    object.Add("morse_truncated", JsonBool(result.Morse.Truncated));
-    object.Add("ident_bytes", JsonStringArray(result.IdentBytes));
-    object.Add("unencoded_characters", JsonStringArray(result.Morse.Unencoded));
-    object.Add("synthesizer_records", JsonString(result.SynthesizerRecords));
+    object.Add("morse_bits", JsonString(result.Image.Morse.Bits));
+    object.Add("morse_units", std::to_string(result.Image.Morse.Bits.size()));
+    object.Add("morse_truncated", JsonBool(result.Image.Morse.Truncated));
+    object.Add("ident_bytes", JsonStringArray(result.Image.IdentBytes));
+    object.Add("unencoded_characters", JsonStringArray(result.Image.Morse.Unencoded));
+    object.Add("synthesizer_records", JsonString(result.Image.SynthesizerRecords));
     object.Add("output", result.Output ? JsonString(result.Output->string()) : "null");
     return object.Render() + "\n";
 }
 
 std::string RenderReport(const GenerationResult& result) {
-    const SynthesizerData& data = result.Synthesizer;
-    const double ppm = result.ErrorHz / result.Inputs.Frequency;
+    const SynthesizerData& data = result.Image.Synthesizer;
+    const double ppm = result.Image.ErrorHz / result.Inputs.Frequency;
     std::string report;
     report += Line("Referenz", ShortestDecimal(result.Inputs.Reference) + " MHz × " +
                                    ShortestDecimal(result.Inputs.Correction) + " = " +
@@ -132,14 +132,14 @@ std::string RenderReport(const GenerationResult& result) {
     report += Line("P2", WholeNumberText(data.P2) + " (" + HexParameter(data.P2) + ")");
     report += Line("P3", WholeNumberText(data.P3) + " (" + HexParameter(data.P3) + ")");
     report += Line("Sollfrequenz", ShortestDecimal(result.Inputs.Frequency) + " MHz");
-    report += Line("Erzeugt", ShortestDecimal(result.AchievedFrequency) + " MHz");
-    report += Line("Abweichung", Compact(result.ErrorHz) + " Hz (" + Compact(ppm) + " ppm)");
+    report += Line("Erzeugt", ShortestDecimal(result.Image.AchievedFrequency) + " MHz");
+    report += Line("Abweichung", Compact(result.Image.ErrorHz) + " Hz (" + Compact(ppm) + " ppm)");
     report += Line("Kennung", IdentLine(result));
-    if (!result.IdentBytes.empty()) {
-        report += Line("Bytes", ByteRows(result.IdentBytes));
+    if (!result.Image.IdentBytes.empty()) {
+        report += Line("Bytes", ByteRows(result.Image.IdentBytes));
     }
-    if (!result.Morse.Unencoded.empty()) {
-        report += Line("Nicht kodiert", QuotedList(result.Morse.Unencoded));
+    if (!result.Image.Morse.Unencoded.empty()) {
+        report += Line("Nicht kodiert", QuotedList(result.Image.Morse.Unencoded));
     }
     report += Line("Externe Taste", result.ExternalKeying ? "ein" : "aus");
     report += Line("Ausgabe", result.Output ? result.Output->string() + " geschrieben"

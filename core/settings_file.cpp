@@ -74,7 +74,9 @@ Settings ParseSettingsBytes(std::string_view bytes, const std::filesystem::path&
     if (lines.size() < kSettingsLineCount) {
         throw FileError(path, "Die Datei " + QuotePath(path) + " enthält nur " +
                                   std::to_string(lines.size()) +
-                                  " Zeilen; erwartet werden 4 (Referenzfrequenz, Frequenz, "
+                                  " Zeilen; erwartet werden " +
+                                  std::to_string(kSettingsLineCount) +
+                                  " (Referenzfrequenz, Frequenz, "
                                   "Korrekturfaktor, Kennungstext).");
     }
     Settings settings;

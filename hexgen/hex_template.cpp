@@ -10,24 +10,11 @@
 namespace wendalux {
 namespace {
 
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    return -1;
-}
-
 // A digit pair read as "&H" followed by the two characters through the number parser; the
 // common case of two hex digits is taken directly.
 int PairValue(char high, char low) {
-    const int h = HexDigit(high);
-    const int l = HexDigit(low);
+    const int h = HexDigitValue(high);
+    const int l = HexDigitValue(low);
     if (h >= 0 && l >= 0) {
         return h * 16 + l;
     }
@@ -42,7 +29,8 @@ void LoadTemplate(const std::filesystem::path& path, TemplateRecords& records) {
     if (lines.size() < static_cast<std::size_t>(kTemplateRecordCount)) {
         throw FileError(path, "Die Vorlage " + QuotePath(path) + " enthält nur " +
                                   std::to_string(lines.size()) +
-                                  " Zeilen; erwartet werden 62 Datensätze.");
+                                  " Zeilen; erwartet werden " +
+                                  std::to_string(kTemplateRecordCount) + " Datensätze.");
     }
     for (int n = 1; n <= kTemplateRecordCount; ++n) {
         records[n] = std::move(lines[n - 1]);

@@ -27,25 +27,23 @@ struct SynthesizerRecord {
 };
 
 void RefuseParameter(const char* name, double value) {
-    if (value >= 0 && value <= kMaxSynthesizerParameter && std::floor(value) == value) {
+    if (IsSynthesizerParameter(value)) {
         return;
     }
     throw InputError(std::string(name) + " = " + ShortestDecimal(value) +
                      " kann nicht in die Vorlage geschrieben werden: zulässig sind ganze Zahlen "
-                     "von 0 bis 1048575.");
-}
-
-bool IsHexDigit(char c) {
-    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F');
+                     "von 0 bis " +
+                     ShortestDecimal(kMaxSynthesizerParameter) + ".");
 }
 
 void RefuseDividerCode(const std::string& code) {
-    if (code.size() >= 2 && IsHexDigit(code[code.size() - 2]) && IsHexDigit(code.back())) {
+    if (code.size() >= 2 && IsUpperHexDigit(code[code.size() - 2]) && IsUpperHexDigit(code.back())) {
         return;
     }
     throw InputError("Der Teilercode \"" + code +
                      "\" ist ungültig: die Frequenzdaten müssen zuerst berechnet werden "
-                     "(Teilercode 70 bis 00).");
+                     "(Teilercode " +
+                     kLargestDividerCode + " bis " + kSmallestDividerCode + ").");
 }
 
 [[noreturn]] void ThrowMissingWord(const std::filesystem::path& templatePath, int record,

@@ -7,7 +7,9 @@
 #include <stdexcept>
 
 #include "core/errors.h"
+#include "core/field_rules.h"
 #include "core/number_parser.h"
+#include "core/settings_file.h"
 
 namespace wendalux {
 namespace {
@@ -25,7 +27,7 @@ constexpr std::array<DividerRow, 7> kDividerRows = {{
     {12, 48, "30"},
     {24, 24, "20"},
     {48, 12, "10"},
-    {96, 6, "00"},
+    {96, 6, kSmallestDividerCode},
 }};
 
 std::string ShowNumber(double value) {
@@ -40,13 +42,15 @@ std::string ShowNumber(double value) {
 
 void RefuseUnusableInputs(double reference, double factor, double corrected, double frequency) {
     if (!(factor > 0) || !std::isfinite(factor)) {
-        throw InputError("Der Korrekturfaktor " + ShowNumber(factor) +
-                         " ist ungültig: zulässig ist 0.99 bis 1.11.");
+        throw InputError("Der Korrekturfaktor " + ShowNumber(factor) + " ist ungültig: zulässig ist " +
+                         ShowNumber(kMinCorrection) + " bis " + ShowNumber(kMaxCorrection) + ".");
     }
     if (!(reference > 0) || !std::isfinite(reference)) {
-        throw InputError("Die Referenzfrequenz " + ShowNumber(reference) +
-                         " MHz aus init.txt ist ungültig: sie muss eine endliche Zahl größer "
-                         "als 0 sein (üblich 0.15 bis 54 MHz).");
+        throw InputError("Die Referenzfrequenz " + ShowNumber(reference) + " MHz aus " +
+                         kSettingsFileName +
+                         " ist ungültig: sie muss eine endliche Zahl größer als 0 sein (üblich " +
+                         ShowNumber(kLowestUsualReference) + " bis " +
+                         ShowNumber(kHighestUsualReference) + " MHz).");
     }
     if (!(corrected > 0) || !std::isfinite(corrected)) {
         throw InputError("Die korrigierte Referenzfrequenz " + ShowNumber(corrected) +
@@ -55,13 +59,9 @@ void RefuseUnusableInputs(double reference, double factor, double corrected, dou
                          ") ist ungültig: sie muss eine endliche Zahl größer als 0 sein.");
     }
     if (!(frequency > 0) || !std::isfinite(frequency)) {
-        throw InputError("Die Frequenz " + ShowNumber(frequency) +
-                         " MHz ist ungültig: zulässig ist 0.313 bis 200 MHz.");
+        throw InputError("Die Frequenz " + ShowNumber(frequency) + " MHz ist ungültig: zulässig ist " +
+                         ShowNumber(kMinFrequency) + " bis " + ShowNumber(kMaxFrequency) + " MHz.");
     }
-}
-
-bool IsSynthesizerParameter(double value) {
-    return value >= 0 && value <= kMaxSynthesizerParameter;
 }
 
 void RefuseParametersOutOfRange(const SynthesizerData& data, double reference, double factor,
@@ -75,11 +75,16 @@ void RefuseParametersOutOfRange(const SynthesizerData& data, double reference, d
                      ShowNumber(frequency) + " MHz ergibt sich " + (p1Bad ? "P1" : "P2") + " = " +
                      ShowNumber(p1Bad ? data.P1 : data.P2) + " (Verhältnis " +
                      ShowNumber(data.Ratio) +
-                     "); P1 und P2 müssen zwischen 0 und 1048575 liegen, das Verhältnis "
-                     "also zwischen 4 und unter 8196.");
+                     "); P1 und P2 müssen zwischen 0 und " + ShowNumber(kMaxSynthesizerParameter) +
+                     " liegen, das Verhältnis also zwischen " + ShowNumber(kLowestRatio) +
+                     " und unter " + ShowNumber(kRatioBound) + ".");
 }
 
 }  // namespace
+
+bool IsSynthesizerParameter(double value) {
+    return value >= 0 && value <= kMaxSynthesizerParameter && std::floor(value) == value;
+}
 
 SynthesizerData ComputeSynthesizer(double referenceFrequency, double correctionFactor,
                                    double outputFrequency) {
@@ -88,8 +93,8 @@ SynthesizerData ComputeSynthesizer(double referenceFrequency, double correctionF
     RefuseUnusableInputs(referenceFrequency, correctionFactor, data.CorrectedReference,
                          outputFrequency);
 
-    data.Divider = 768;
-    data.RDividerCode = "70";
+    data.Divider = kLargestDivider;
+    data.RDividerCode = kLargestDividerCode;
     for (const DividerRow& row : kDividerRows) {
         if (outputFrequency >= row.Threshold) {
             data.Divider = row.Divider;
@@ -190,6 +195,13 @@ std::uint64_t WholeNumber(double value, double lowest, double highest) {
     return static_cast<std::uint64_t>(value);
 }
 
+std::uint64_t SynthesizerParameter(double value) {
+    if (!IsSynthesizerParameter(value)) {
+        throw std::invalid_argument("not a synthesizer parameter");
+    }
+    return static_cast<std::uint64_t>(value);
+}
+
 // P1 + 512 + P2 / P3 over 128 * D, as numerator and denominator of whole numbers.
 struct FeedbackFraction {
     std::uint64_t Numerator = 0;    // (P1 + 512) * P3 + P2
@@ -197,10 +209,10 @@ struct FeedbackFraction {
 };
 
 FeedbackFraction FeedbackFractionOf(const SynthesizerData& data) {
-    const std::uint64_t p1 = WholeNumber(data.P1, 0, kMaxSynthesizerParameter);
-    const std::uint64_t p2 = WholeNumber(data.P2, 0, kMaxSynthesizerParameter);
+    const std::uint64_t p1 = SynthesizerParameter(data.P1);
+    const std::uint64_t p2 = SynthesizerParameter(data.P2);
     const std::uint64_t p3 = WholeNumber(data.P3, 1, kMaxSynthesizerParameter);
-    const std::uint64_t divider = WholeNumber(data.Divider, 1, 768);
+    const std::uint64_t divider = WholeNumber(data.Divider, 1, kLargestDivider);
     return {(p1 + 512) * p3 + p2, 128 * divider * p3};
 }
 

@@ -8,7 +8,20 @@
 namespace wendalux {
 
 constexpr double kFeedbackDenominator = 1048575;  // c = 2^20 - 1, P3
-constexpr double kMaxSynthesizerParameter = 1048575;
+constexpr double kMaxSynthesizerParameter = 1048575;  // five hexadecimal digits
+constexpr int kLargestDivider = 768;                   // below 1.5 MHz
+constexpr const char* kLargestDividerCode = "70";
+constexpr const char* kSmallestDividerCode = "00";  // divider 6, from 96 MHz on
+// P1 = 128 * a + ... - 512 fits 0 to kMaxSynthesizerParameter for a ratio from 4 up to below 8196.
+constexpr double kLowestRatio = 512.0 / 128;
+constexpr double kRatioBound = (kMaxSynthesizerParameter + 1 + 512) / 128;
+// References for which every frequency and factor the fields admit gives such a ratio.
+constexpr double kLowestUsualReference = 0.15;
+constexpr double kHighestUsualReference = 54;
+
+// Whether value fits a synthesizer parameter's five hexadecimal digits: a whole number from 0 to
+// kMaxSynthesizerParameter.
+bool IsSynthesizerParameter(double value);
 
 struct SynthesizerData {
     double CorrectedReference = 0;

@@ -41,19 +41,19 @@ void ReplaceWords(std::string& record, std::string_view word, const std::vector<
         record.replace(position, 2, byte);
         position += 4;
     }
-    record.replace(record.size() - 2, 2, ExpectedChecksum(record));
+    record.replace(record.size() - 2, 2, RecordChecksum(record));
 }
 
 void ReplaceWord(std::string& record, std::string_view word, std::string_view replacement) {
     const std::size_t position = record.find(word);
     ASSERT_NE(position, std::string::npos) << record;
     record.replace(position, 4, replacement);
-    record.replace(record.size() - 2, 2, ExpectedChecksum(record));
+    record.replace(record.size() - 2, 2, RecordChecksum(record));
 }
 
 // records[n - 1] is record n
 std::vector<std::string> ExpectedRecords(const ExpectedPatch& patch) {
-    std::vector<std::string> records = FixtureRecords();
+    std::vector<std::string> records = FixtureRecordList();
     if (!patch.ExternalKeying) {
         ReplaceWord(records[11], "660A", "0000");
     }
@@ -83,7 +83,7 @@ std::string SynthesizerRecordsOf(const std::vector<std::string>& records) {
 
 class CliRunTest : public ::testing::Test {
   protected:
-    void SetUp() override { WriteFile(Dir() / "Wendalux.txt", JoinRecords(FixtureRecords())); }
+    void SetUp() override { WriteBytes(Dir() / "Wendalux.txt", JoinRecords(FixtureRecordList())); }
 
     const std::filesystem::path& Dir() const { return directory_.path(); }
     std::string DirText() const { return Dir().string(); }
@@ -104,11 +104,11 @@ class CliRunTest : public ::testing::Test {
     }
 
     std::vector<std::string> WrittenRecords(const std::string& name = "Wendalux.hex") const {
-        return SplitCrLfLines(ReadFile(Dir() / name));
+        return SplitCrLfLines(ReadBytes(Dir() / name));
     }
 
   private:
-    TemporaryDirectory directory_;
+    TemporaryFolder directory_;
 };
 
 TEST_F(CliRunTest, JsonOfTheWorkedExampleHasEveryKeyInOrderWithExactValues) {
@@ -148,7 +148,7 @@ TEST_F(CliRunTest, JsonOfTheWorkedExampleHasEveryKeyInOrderWithExactValues) {
 
     const std::vector<std::string> expected = ExpectedRecords({});
     EXPECT_EQ(json["synthesizer_records"].Text, SynthesizerRecordsOf(expected));
-    EXPECT_EQ(ReadFile(Dir() / "Wendalux.hex"), JoinRecords(expected));
+    EXPECT_EQ(ReadBytes(Dir() / "Wendalux.hex"), JoinRecords(expected));
 }
 
 TEST_F(CliRunTest, EveryJsonNumberReadsBackToTheDoubleItStandsFor) {
@@ -163,25 +163,11 @@ TEST_F(CliRunTest, EveryJsonNumberReadsBackToTheDoubleItStandsFor) {
     EXPECT_EQ(json["error_hz"].Number(), -0.008572647108686464);
 }
 
-struct ComputationCase {
-    const char* Frequency;
-    const char* Correction;
-    const char* DividerCode;
-    double P1;
-    double P2;
-    double Achieved;  // exact fraction rounded once
-    double ErrorHz;
-};
-
-void PrintTo(const ComputationCase& c, std::ostream* out) {
-    *out << c.Frequency << " MHz, factor " << c.Correction;
-}
-
 class CliComputationTest : public CliRunTest,
-                           public ::testing::WithParamInterface<ComputationCase> {};
+                           public ::testing::WithParamInterface<test_support::SynthesizerCase> {};
 
 TEST_P(CliComputationTest, OptionsGiveTheSynthesizerParametersAndTheExactAchievedFrequency) {
-    const ComputationCase& c = GetParam();
+    const test_support::SynthesizerCase& c = GetParam();
     const JsonValue json = RunJson({"--reference", "25", "--frequency", c.Frequency, "--correction",
                                     c.Correction, "--dry-run"});
     EXPECT_EQ(json["divider_code"].Text, c.DividerCode);
@@ -192,23 +178,8 @@ TEST_P(CliComputationTest, OptionsGiveTheSynthesizerParametersAndTheExactAchieve
     EXPECT_EQ(json["error_hz"].Number(), c.ErrorHz);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    HandChecked, CliComputationTest,
-    ::testing::Values(ComputationCase{"144.3", "1.000", "00", 3920, 939523, 144.29999999379118,
-                                      -0.006208834453982074},
-                      ComputationCase{"10.1", "1.000", "40", 4452, 369098, 10.099999999223897,
-                                      -0.0007761025303909199},
-                      ComputationCase{"100", "1", "00", 2560, 0, 100.0, 0.0},
-                      ComputationCase{"1.5", "1.000", "60", 2437, 125828, 1.4999999995149358,
-                                      -0.00048506430353892983},
-                      ComputationCase{"200", "0.99", "00", 5694, 63549, 199.99999996926633,
-                                      -0.030733674272226594},
-                      ComputationCase{"0.313", "1.000", "70", 718, 803292, 0.3129999999185092,
-                                      -8.149080343862942e-05},
-                      ComputationCase{"95.999", "1.000", "10", 5386, 187233, 95.99899999143183,
-                                      -0.008568171082864472},
-                      ComputationCase{"200", "1.11", "00", 5023, 141699, 199.99999998882416,
-                                      -0.011175855948393314}));
+INSTANTIATE_TEST_SUITE_P(HandChecked, CliComputationTest,
+                         ::testing::ValuesIn(test_support::SynthesizerCases()));
 
 struct RefusedArguments {
     std::vector<std::string> Arguments;
@@ -350,22 +321,22 @@ TEST_F(CliRunTest, EnvironmentFailuresExitWithOneAndNameTheFile) {
 
 TEST_F(CliRunTest, BrokenTemplateOrSettingsExitWithOneAndWriteNothing) {
     WriteWorkedExampleSettings();
-    std::vector<std::string> records = FixtureRecords();
+    std::vector<std::string> records = FixtureRecordList();
     records[53].replace(records[53].find("FF0C"), 4, "FE0C");  // record 54 loses its placeholder
-    WriteFile(Dir() / "Wendalux.txt", JoinRecords(records));
+    WriteBytes(Dir() / "Wendalux.txt", JoinRecords(records));
     const RunResult noPlaceholder = RunCli({"-C", DirText()});
     EXPECT_EQ(noPlaceholder.ExitCode, 1);
     EXPECT_THAT(noPlaceholder.Err, HasSubstr("54"));
     EXPECT_THAT(noPlaceholder.Err, HasSubstr("FF0C"));
 
     records.resize(61);
-    WriteFile(Dir() / "Wendalux.txt", JoinRecords(records));
+    WriteBytes(Dir() / "Wendalux.txt", JoinRecords(records));
     const RunResult shortTemplate = RunCli({"-C", DirText()});
     EXPECT_EQ(shortTemplate.ExitCode, 1);
     EXPECT_THAT(shortTemplate.Err, HasSubstr("Wendalux.txt"));
 
-    WriteFile(Dir() / "Wendalux.txt", JoinRecords(FixtureRecords()));
-    WriteFile(Dir() / "init.txt", " 25 \r\n144.3\r\n1.000\r\n");
+    WriteBytes(Dir() / "Wendalux.txt", JoinRecords(FixtureRecordList()));
+    WriteBytes(Dir() / "init.txt", " 25 \r\n144.3\r\n1.000\r\n");
     const RunResult shortSettings = RunCli({"-C", DirText()});
     EXPECT_EQ(shortSettings.ExitCode, 1);
     EXPECT_THAT(shortSettings.Err, HasSubstr("init.txt"));
@@ -417,7 +388,7 @@ TEST_F(CliRunTest, OptionsOverrideTheSettingsFile) {
 
 TEST_F(CliRunTest, DryRunWritesNothingAndReportsNoOutput) {
     WriteWorkedExampleSettings();
-    WriteFile(Dir() / "Wendalux.hex", "earlier file\r\n");
+    WriteBytes(Dir() / "Wendalux.hex", "earlier file\r\n");
     const auto before = Snapshot(Dir());
 
     const JsonValue json = RunJson({"-n"});
@@ -449,7 +420,7 @@ TEST_F(CliRunTest, SwitchesFollowNoIdentAndExternalKey) {
                   ExpectedRecords({.IdentOn = c.IdentOn, .ExternalKeying = c.ExternalKeying}));
     }
     // neither switch applied: record 12 is written exactly as read
-    EXPECT_EQ(WrittenRecords()[11], FixtureRecords()[11]);
+    EXPECT_EQ(WrittenRecords()[11], FixtureRecordList()[11]);
 }
 
 TEST_F(CliRunTest, OutputPathIsTakenRelativeToTheWorkingDirectoryOrAsGiven) {
@@ -467,9 +438,9 @@ TEST_F(CliRunTest, OutputPathIsTakenRelativeToTheWorkingDirectoryOrAsGiven) {
 }
 
 TEST_F(CliRunTest, TemplateAndSettingsOptionsNameOtherFiles) {
-    WriteFile(Dir() / "firmware.txt", JoinRecords(FixtureRecords()));
+    WriteBytes(Dir() / "firmware.txt", JoinRecords(FixtureRecordList()));
     std::filesystem::remove(Dir() / "Wendalux.txt");
-    WriteFile(Dir() / "beacon.ini", " 25 \r\n144.3\r\n1.000\r\nVVV TEST\r\n");
+    WriteBytes(Dir() / "beacon.ini", " 25 \r\n144.3\r\n1.000\r\nVVV TEST\r\n");
     const JsonValue json = RunJson({"--template", "firmware.txt", "--settings", "beacon.ini"});
     EXPECT_EQ(json["p1"].Number(), 3920);
     EXPECT_EQ(WrittenRecords(), ExpectedRecords({}));
@@ -559,7 +530,7 @@ TEST(CliSampleTest, SampleDirectoryGivesAHexFileThatSrecCatReads) {
         GTEST_SKIP() << "srec_cat not found: install the Debian package srecord "
                         "(scripts/install-deps.sh does)";
     }
-    const TemporaryDirectory copy;
+    const TemporaryFolder copy;
     for (const char* name : {"Wendalux.txt", "init.txt"}) {
         std::filesystem::copy_file(sample / name, copy.path() / name);
     }
@@ -568,7 +539,7 @@ TEST(CliSampleTest, SampleDirectoryGivesAHexFileThatSrecCatReads) {
     ASSERT_EQ(run.ExitCode, 0) << run.Err;
     const std::filesystem::path hex = copy.path() / "Wendalux.hex";
     ASSERT_TRUE(std::filesystem::exists(hex));
-    EXPECT_EQ(SplitCrLfLines(ReadFile(hex)).size(), 62U);
+    EXPECT_EQ(SplitCrLfLines(ReadBytes(hex)).size(), 62U);
 
     const RunResult read = RunProgram(srecCat, {hex.string(), "-intel", "-o", "/dev/null"});
     EXPECT_EQ(read.ExitCode, 0) << read.Err;

@@ -18,39 +18,9 @@ extern char** environ;
 
 namespace wendalux::cli::testing {
 
-TemporaryDirectory::TemporaryDirectory() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "wendalux-cli-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) {
-        throw std::runtime_error("mkdtemp failed");
-    }
-    path_ = pattern;
-}
-
-TemporaryDirectory::~TemporaryDirectory() {
-    std::error_code ignored;
-    std::filesystem::permissions(path_, std::filesystem::perms::owner_all,
-                                 std::filesystem::perm_options::add, ignored);
-    std::filesystem::remove_all(path_, ignored);
-}
-
-std::string ReadFile(const std::filesystem::path& path) {
-    std::ifstream stream(path, std::ios::binary);
-    std::ostringstream content;
-    content << stream.rdbuf();
-    return content.str();
-}
-
-void WriteFile(const std::filesystem::path& path, std::string_view content) {
-    std::ofstream stream(path, std::ios::binary | std::ios::trunc);
-    stream.write(content.data(), static_cast<std::streamsize>(content.size()));
-    if (!stream) {
-        throw std::runtime_error("cannot write " + path.string());
-    }
-}
-
 RunResult RunProgram(const std::string& program, const std::vector<std::string>& arguments,
                      const std::string& stdoutPath) {
-    const TemporaryDirectory capture;
+    const TemporaryFolder capture;
     const std::string outPath = stdoutPath.empty() ? (capture.path() / "out").string() : stdoutPath;
     const std::string errPath = (capture.path() / "err").string();
 
@@ -79,8 +49,8 @@ RunResult RunProgram(const std::string& program, const std::vector<std::string>&
     }
     RunResult result;
     result.ExitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    result.Out = stdoutPath.empty() ? ReadFile(outPath) : std::string();
-    result.Err = ReadFile(errPath);
+    result.Out = stdoutPath.empty() ? ReadBytes(outPath) : std::string();
+    result.Err = ReadBytes(errPath);
     return result;
 }
 
@@ -105,81 +75,9 @@ std::map<std::string, std::string> Snapshot(const std::filesystem::path& directo
     std::map<std::string, std::string> files;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(directory)) {
         files[entry.path().lexically_relative(directory).string()] =
-            entry.is_regular_file() ? ReadFile(entry.path()) : std::string("<dir>");
+            entry.is_regular_file() ? ReadBytes(entry.path()) : std::string("<dir>");
     }
     return files;
-}
-
-namespace {
-
-std::string Hex2(unsigned value) {
-    static constexpr char kDigits[] = "0123456789ABCDEF";
-    return {kDigits[(value >> 4) & 0xF], kDigits[value & 0xF]};
-}
-
-// A record from its address and data text (upper-case digit pairs), checksum included.
-std::string DataRecord(unsigned address, const std::string& data, unsigned type = 0) {
-    std::string record = ":" + Hex2(static_cast<unsigned>(data.size() / 2)) + Hex2(address >> 8) +
-                         Hex2(address & 0xFF) + Hex2(type) + data + "00";
-    record.replace(record.size() - 2, 2, ExpectedChecksum(record));
-    return record;
-}
-
-// Filler instruction words that neither form a placeholder nor one across word boundaries.
-constexpr std::array<const char*, 8> kFillerWords = {"250C", "4A09", "3200", "0E0B",
-                                                     "6E02", "1D04", "C70A", "B30C"};
-
-std::string Words(int record, std::vector<std::string> special) {
-    std::string data;
-    for (std::size_t slot = 0; slot < 8; ++slot) {
-        data += slot < special.size()
-                    ? special[slot]
-                    : kFillerWords[(static_cast<std::size_t>(record) + slot) % kFillerWords.size()];
-    }
-    return data;
-}
-
-}  // namespace
-
-std::string ExpectedChecksum(std::string_view record) {
-    unsigned sum = 0;
-    // the pairs after ":" up to, not including, the stored checksum
-    for (std::size_t i = 1; i + 4 <= record.size(); i += 2) {
-        sum += static_cast<unsigned>(std::stoul(std::string(record.substr(i, 2)), nullptr, 16));
-    }
-    return Hex2((256 - sum % 256) % 256);
-}
-
-std::vector<std::string> FixtureRecords() {
-    std::vector<std::string> records;
-    records.push_back(DataRecord(0, "0000", 4));  // record 1: extended linear address 0
-    for (int record = 2; record <= 60; ++record) {
-        std::vector<std::string> special;
-        if (record >= 3 && record <= 10) {
-            special.assign(8, "0008");
-        } else if (record == 12) {
-            special = {"660A", "2600", "570A"};
-        } else if (record == 52) {
-            special = {"FF0C", "3100", "FF0C", "3200", "FF0C", "3300"};
-        } else if (record == 53) {
-            special = {"FF0C", "3400", "FF0C", "3500"};
-        } else if (record == 54 || record == 55) {
-            special = {"FF0C", "3600"};
-        }
-        records.push_back(
-            DataRecord(static_cast<unsigned>(record - 2) * 16, Words(record, special)));
-    }
-    records.push_back(DataRecord(0x1FFE, "EA0F"));  // record 61: configuration word
-    records.push_back(":00000001FF");               // record 62: end of file
-    return records;
-}
-
-std::string JoinRecords(const std::vector<std::string>& records) {
-    std::string text;
-    for (const std::string& record : records) {
-        text += record + "\r\n";
-    }
-    return text;
 }
 
 std::vector<std::string> SplitCrLfLines(std::string_view text) {
@@ -200,7 +98,7 @@ std::vector<std::string> SplitCrLfLines(std::string_view text) {
 void WriteSettings(const std::filesystem::path& directory, std::string_view reference,
                    std::string_view frequency, std::string_view correction,
                    std::string_view ident) {
-    WriteFile(directory / "init.txt",
+    WriteBytes(directory / "init.txt",
               " " + std::string(reference) + " \r\n" + std::string(frequency) + "\r\n" +
                   std::string(correction) + "\r\n" + std::string(ident) + "\r\n");
 }

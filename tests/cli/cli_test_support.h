@@ -8,20 +8,16 @@
 #include <utility>
 #include <vector>
 
+#include "tests/support/test_support.h"
+
 namespace wendalux::cli::testing {
 
-// A fresh directory under the system's temporary directory, removed with everything in it.
-class TemporaryDirectory {
-  public:
-    TemporaryDirectory();
-    ~TemporaryDirectory();
-    TemporaryDirectory(const TemporaryDirectory&) = delete;
-    TemporaryDirectory& operator=(const TemporaryDirectory&) = delete;
-    const std::filesystem::path& path() const { return path_; }
-
-  private:
-    std::filesystem::path path_;
-};
+using test_support::FixtureRecordList;
+using test_support::JoinRecords;
+using test_support::ReadBytes;
+using test_support::RecordChecksum;
+using test_support::TemporaryFolder;
+using test_support::WriteBytes;
 
 struct RunResult {
     int ExitCode = -1;
@@ -38,23 +34,11 @@ RunResult RunCli(const std::vector<std::string>& arguments);
 // Full path of a program found on PATH, or empty.
 std::string FindOnPath(std::string_view name);
 
-std::string ReadFile(const std::filesystem::path& path);
-void WriteFile(const std::filesystem::path& path, std::string_view content);
-
 // Files of a directory with their contents, to show that a run left it untouched.
 std::map<std::string, std::string> Snapshot(const std::filesystem::path& directory);
 
-// A made-up template of 62 well-formed records: an address record, data records with the
-// identification table in records 3 to 10, both switches in record 12, the synthesizer
-// placeholders in records 52 to 55, a configuration word and the end-of-file record.
-std::vector<std::string> FixtureRecords();
-std::string JoinRecords(const std::vector<std::string>& records);  // each ends in CR LF
-
 // Splits a HEX file's text at CR LF; fails the calling test on a line without CR LF.
 std::vector<std::string> SplitCrLfLines(std::string_view text);
-
-// The Intel HEX checksum the record's bytes need, computed independently of the core.
-std::string ExpectedChecksum(std::string_view record);
 
 // Writes init.txt as the window would: four lines ending in CR LF.
 void WriteSettings(const std::filesystem::path& directory, std::string_view reference,

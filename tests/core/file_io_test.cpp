@@ -5,15 +5,15 @@
 #include <cerrno>
 
 #include "core/errors.h"
-#include "test_support.h"
+#include "tests/support/test_support.h"
 
 namespace wendalux {
 namespace {
 
-using testing_support::CountEntries;
-using testing_support::ReadBytes;
-using testing_support::TemporaryFolder;
-using testing_support::WriteBytes;
+using test_support::CountEntries;
+using test_support::ReadBytes;
+using test_support::TemporaryFolder;
+using test_support::WriteBytes;
 
 TEST(SplitLines, AcceptsEveryLineEnd) {
     using Lines = std::vector<std::string>;

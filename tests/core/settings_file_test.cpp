@@ -6,14 +6,14 @@
 
 #include "core/errors.h"
 #include "core/number_parser.h"
-#include "test_support.h"
+#include "tests/support/test_support.h"
 
 namespace wendalux {
 namespace {
 
-using testing_support::ReadBytes;
-using testing_support::TemporaryFolder;
-using testing_support::WriteBytes;
+using test_support::ReadBytes;
+using test_support::TemporaryFolder;
+using test_support::WriteBytes;
 
 TEST(SettingsFile, ReferenceLineNotation) {
     const struct {

@@ -8,18 +8,15 @@
 #include <sstream>
 #include <vector>
 
-#include "../core/test_support.h"
-#include "core/field_rules.h"
+#include "tests/support/test_support.h"
 #include "core/settings_file.h"
+#include "hexgen/generation.h"
 #include "hexgen/hex_template.h"
-#include "hexgen/morse.h"
-#include "hexgen/patcher.h"
-#include "hexgen/synthesizer.h"
 
 namespace wendalux {
 namespace {
 
-using namespace testing_support;
+using namespace test_support;
 
 const std::filesystem::path kData = WENDALUX_DATA_DIR;
 
@@ -110,17 +107,10 @@ class IndependentChecks : public testing::Test {
 
     // The sample directory's usual course with the identification switched on.
     std::filesystem::path GenerateSample(const TemporaryFolder& folder) {
-        const Settings settings = LoadSettings(kData / "init.txt");
-        GeneratorState state;
-        state.ReferenceFrequency = settings.ReferenceFrequency;
-        state.OutputFrequency = ApplyFrequencyFieldRules(settings.FrequencyText).Value;
-        BuildMorseTable(state.MorseTable);
-        ComputeSynthesizerData(state, ApplyCorrectionFieldRules(settings.CorrectionText));
-        EncodeIdentification(state, settings.IdentText);
-        state.IdentStatus = "ein";
-        state.ExternalKeying = false;
+        ImageInputs inputs = InputsFromSettings(LoadSettings(kData / "init.txt"));
+        inputs.IdentEnabled = true;
         const auto output = folder / "Wendalux.hex";
-        SaveHexFile(state, kData / "Wendalux.txt", output);
+        WriteHexFile(output, GenerateImage(inputs, records, kData / "Wendalux.txt").Records);
         return output;
     }
 

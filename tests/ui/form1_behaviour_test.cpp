@@ -15,6 +15,8 @@
 #include "core/errors.h"
 #include "core/file_io.h"
 #include "core/settings_file.h"
+#include "core/number_parser.h"
+#include "hexgen/generation.h"
 #include "hexgen/hex_template.h"
 #include "hexgen/morse.h"
 #include "hexgen/patcher.h"
@@ -68,21 +70,16 @@ void Retype(QPlainTextEdit* field, const QString& text) {
 // What the core alone makes of the same inputs: the reference file for the usual course.
 std::string CoreHexFile(const std::filesystem::path& directory, const std::string& correctionText,
                         double outputFrequency, const std::string& ident, bool externalKeying) {
-    GeneratorState state;
-    state.ReferenceFrequency = LoadSettings(directory / "init.txt").ReferenceFrequency;
-    state.OutputFrequency = outputFrequency;
-    BuildMorseTable(state.MorseTable);
-    LoadTemplate(directory / "Wendalux.txt", state.TemplateLines);
-    ComputeSynthesizerData(state, correctionText);
-    if (externalKeying) {
-        state.ExternalKeying = true;
-        state.IdentStatus = "aus";
-    } else {
-        EncodeIdentification(state, ident);
-        state.IdentStatus = "ein";
-    }
-    PatchTemplate(state, directory / "Wendalux.txt");
-    return HexFileBytes(state.TemplateLines);
+    ImageInputs inputs;
+    inputs.ReferenceFrequency = LoadSettings(directory / "init.txt").ReferenceFrequency;
+    inputs.CorrectionFactor = ParseNumber(correctionText);
+    inputs.OutputFrequency = outputFrequency;
+    inputs.IdentText = externalKeying ? std::string() : ident;
+    inputs.IdentEnabled = !externalKeying;
+    inputs.ExternalKeying = externalKeying;
+    TemplateRecords records{};
+    LoadTemplate(directory / "Wendalux.txt", records);
+    return HexFileBytes(GenerateImage(inputs, records, directory / "Wendalux.txt").Records);
 }
 
 QByteArray Bytes(const std::string& text) {

@@ -30,6 +30,7 @@
 #include "core/field_rules.h"
 #include "core/number_parser.h"
 #include "core/settings_file.h"
+#include "hexgen/generation.h"
 #include "hexgen/hex_template.h"
 #include "hexgen/morse.h"
 #include "hexgen/patcher.h"
@@ -266,30 +267,17 @@ class ControllerModel {
     // The file the core makes of the same inputs, computed afresh from the template file.
     Outcome SaveHex() {
         const SynthesisRun& run = *LastSynthesis;  // "save HEX" is only reachable through it
-        GeneratorState state;
-        state.ReferenceFrequency = run.Reference;
-        state.OutputFrequency = run.Frequency;
-        const SynthesizerData data =
-            ComputeSynthesizer(run.Reference, run.Correction, run.Frequency);
-        state.CorrectedReference = data.CorrectedReference;
-        state.RDividerCode = data.RDividerCode;
-        state.P1 = data.P1;
-        state.P2 = data.P2;
-        state.P3 = data.P3;
-        BuildMorseTable(state.MorseTable);
-        if (LastMorseIdent) {
-            EncodeIdentification(state, *LastMorseIdent);
-        }
-        state.IdentStatus = IdentStatus;
-        state.ExternalKeying = ExternalKeying;
-        LoadTemplate(templatePath_, state.TemplateLines);
-        PatchTemplate(state, templatePath_);
-        ExpectedHexFile = HexFileBytes(state.TemplateLines);
-        TemplateLines = state.TemplateLines;
+        const ImageInputs inputs{run.Reference,   run.Correction,       run.Frequency,
+                                 LastMorseIdent.value_or(""), IdentStatus == "ein", ExternalKeying};
+        TemplateRecords records{};
+        LoadTemplate(templatePath_, records);
+        const GeneratedImage image = GenerateImage(inputs, records, templatePath_);
+        ExpectedHexFile = HexFileBytes(image.Records);
+        TemplateLines = image.Records;
         // The output box shows the four synthesizer records 52 to 55, joined.
         Text1.clear();
         for (int record = 52; record <= 55; ++record) {
-            Text1 += QString::fromStdString(state.TemplateLines[record]);
+            Text1 += QString::fromStdString(image.Records[record]);
         }
         Enabled[kCommand6] = false;
         Enabled[kCommand9] = false;

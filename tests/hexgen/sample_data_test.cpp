@@ -2,19 +2,15 @@
 // results for its settings.
 #include <gtest/gtest.h>
 
-#include "core/field_rules.h"
-#include "core/number_parser.h"
 #include "core/settings_file.h"
+#include "hexgen/generation.h"
 #include "hexgen/hex_template.h"
-#include "hexgen/morse.h"
-#include "hexgen/patcher.h"
-#include "hexgen/synthesizer.h"
-#include "test_support.h"
+#include "tests/support/test_support.h"
 
 namespace wendalux {
 namespace {
 
-using namespace testing_support;
+using namespace test_support;
 
 const std::filesystem::path kData = WENDALUX_DATA_DIR;
 
@@ -49,24 +45,18 @@ TEST(SampleData, TemplateHasSixtyTwoWellFormedRecordsWithThePlaceholders) {
 }
 
 TEST(SampleData, SettingsGiveTheWorkedExample) {
-    const Settings settings = LoadSettings(kData / "init.txt");
     EXPECT_EQ(ReadBytes(kData / "init.txt").substr(0, 6), " 25 \r\n");
-    GeneratorState state;
-    state.ReferenceFrequency = settings.ReferenceFrequency;
-    state.OutputFrequency = ApplyFrequencyFieldRules(settings.FrequencyText).Value;
-    LoadTemplate(kData / "Wendalux.txt", state.TemplateLines);
-    BuildMorseTable(state.MorseTable);
-    ComputeSynthesizerData(state, ApplyCorrectionFieldRules(settings.CorrectionText));
-    EXPECT_EQ(state.P1, 3920);
-    EXPECT_EQ(state.P2, 939523);
-    EncodeIdentification(state, settings.IdentText);
-    state.IdentStatus = "ein";
-    const TemplateRecords before = state.TemplateLines;
-    PatchTemplate(state);
+    ImageInputs inputs = InputsFromSettings(LoadSettings(kData / "init.txt"));
+    inputs.IdentEnabled = true;
+    TemplateRecords before{};
+    LoadTemplate(kData / "Wendalux.txt", before);
+    const GeneratedImage image = GenerateImage(inputs, before, kData / "Wendalux.txt");
+    EXPECT_EQ(image.Synthesizer.P1, 3920);
+    EXPECT_EQ(image.Synthesizer.P2, 939523);
     int changed = 0;
     for (int n = 1; n <= 62; ++n) {
-        EXPECT_TRUE(HasCorrectChecksum(state.TemplateLines[n])) << "record " << n;
-        changed += state.TemplateLines[n] != before[n] ? 1 : 0;
+        EXPECT_TRUE(HasCorrectChecksum(image.Records[n])) << "record " << n;
+        changed += image.Records[n] != before[n] ? 1 : 0;
     }
     EXPECT_GE(changed, 5);
 }

@@ -15,12 +15,12 @@
 #include "hexgen/morse.h"
 #include "hexgen/patcher.h"
 #include "hexgen/synthesizer.h"
-#include "test_support.h"
+#include "tests/support/test_support.h"
 
 namespace wendalux {
 namespace {
 
-using namespace testing_support;
+using namespace test_support;
 
 enum class Outcome { Reads, FileErrorNamingFile };
 
@@ -111,7 +111,7 @@ std::string Repeat(const std::string& piece, int times) {
 }
 
 TEST(BadTemplate, EachDamageHasANamedOutcome) {
-    const std::string valid = JoinRecords(MakeFixtureRecords());
+    const std::string valid = JoinRecords(FixtureRecords());
     std::string crOnly = valid, lfOnly;
     for (std::size_t at; (at = crOnly.find("\r\n")) != std::string::npos;) {
         crOnly.erase(at + 1, 1);
@@ -171,7 +171,7 @@ TEST(BadTemplate, EachDamageHasANamedOutcome) {
 // byte and no temporary file.
 TEST(FailingWrites, EveryStepOfBothOutputFiles) {
     TemporaryFolder folder;
-    WriteBytes(folder / "Wendalux.txt", JoinRecords(MakeFixtureRecords()));
+    WriteBytes(folder / "Wendalux.txt", JoinRecords(FixtureRecords()));
     GeneratorState state;
     state.P1 = 3920;
     state.P2 = 939523;

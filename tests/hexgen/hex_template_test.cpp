@@ -3,12 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "core/errors.h"
-#include "test_support.h"
+#include "tests/support/test_support.h"
 
 namespace wendalux {
 namespace {
 
-using namespace testing_support;
+using namespace test_support;
 
 TEST(RecordChecksum, KnownRecords) {
     const struct {
@@ -49,7 +49,7 @@ TEST(RecordChecksum, SumsFrom241To256GiveTwoDigitChecksums0FDownTo00) {
 
 TEST(HexTemplate, LoadsSixtyTwoRecordsAndWritesThemWithCrLf) {
     TemporaryFolder folder;
-    auto fixture = MakeFixtureRecords();
+    auto fixture = FixtureRecords();
     WriteBytes(folder / "Wendalux.txt", JoinRecords(fixture) + ":EXTRA\r\n:MORE\n");
     TemplateRecords records{};
     LoadTemplate(folder / "Wendalux.txt", records);
@@ -65,7 +65,7 @@ TEST(HexTemplate, LoadsSixtyTwoRecordsAndWritesThemWithCrLf) {
 
 TEST(HexTemplate, AcceptsLfAndCrLineEnds) {
     TemporaryFolder folder;
-    auto fixture = MakeFixtureRecords();
+    auto fixture = FixtureRecords();
     for (const char* end : {"\n", "\r"}) {
         std::string text;
         for (int n = 1; n <= 62; ++n) {
@@ -80,7 +80,7 @@ TEST(HexTemplate, AcceptsLfAndCrLineEnds) {
 
 TEST(HexTemplate, TooFewLinesOrMissingFileLeavesTheRecordsUnchanged) {
     TemporaryFolder folder;
-    auto fixture = MakeFixtureRecords();
+    auto fixture = FixtureRecords();
     std::string text;
     for (int n = 1; n <= 61; ++n) {
         text += fixture[n] + "\r\n";

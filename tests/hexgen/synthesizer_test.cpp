@@ -2,48 +2,36 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <limits>
 #include <ostream>
 #include <stdexcept>
 
 #include "core/errors.h"
+#include "tests/support/test_support.h"
 
 namespace wendalux {
 namespace {
 
-struct SynthesizerCase {
-    double Frequency;
-    double Factor;
-    int Divider;
-    const char* Code;
-    double P1;
-    double P2;
-};
+using test_support::SynthesizerCase;
 
 class SynthesizerTable : public testing::TestWithParam<SynthesizerCase> {};
 
 TEST_P(SynthesizerTable, MatchesHandCheckedValuesBitForBit) {
     const SynthesizerCase& c = GetParam();
-    const SynthesizerData data = ComputeSynthesizer(25, c.Factor, c.Frequency);
+    const SynthesizerData data =
+        ComputeSynthesizer(25, std::strtod(c.Correction, nullptr), std::strtod(c.Frequency, nullptr));
     EXPECT_EQ(data.Divider, c.Divider);
-    EXPECT_EQ(data.RDividerCode, c.Code);
+    EXPECT_EQ(data.RDividerCode, c.DividerCode);
     EXPECT_EQ(data.P1, c.P1);
     EXPECT_EQ(data.P2, c.P2);
     EXPECT_EQ(data.P3, 1048575);
+    EXPECT_EQ(AchievedFrequency(data), c.Achieved);
+    EXPECT_EQ(FrequencyErrorHz(data, std::strtod(c.Frequency, nullptr)), c.ErrorHz);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Reference25MHz, SynthesizerTable,
-    testing::Values(SynthesizerCase{144.3, 1.0, 6, "00", 3920, 939523},
-                    SynthesizerCase{10.1, 1.0, 96, "40", 4452, 369098},
-                    SynthesizerCase{100, 1.0, 6, "00", 2560, 0},
-                    // the ratio 23.04 is held slightly below; exact arithmetic would give 125829
-                    SynthesizerCase{1.5, 1.0, 384, "60", 2437, 125828},
-                    SynthesizerCase{96, 1.0, 6, "00", 2437, 125828},
-                    // exact arithmetic would give 63550
-                    SynthesizerCase{200, 0.99, 6, "00", 5694, 63549},
-                    SynthesizerCase{0.313, 1.0, 768, "70", 718, 803292},
-                    SynthesizerCase{95.999, 1.0, 12, "10", 5386, 187233}));
+INSTANTIATE_TEST_SUITE_P(Reference25MHz, SynthesizerTable,
+                         testing::ValuesIn(test_support::SynthesizerCases()));
 
 TEST(Synthesizer, DividerBoundariesBelongToTheRowThatStartsThere) {
     const struct {
@@ -124,18 +112,6 @@ TEST(Synthesizer, RatioRangeEdgesForP1) {
     EXPECT_THROW(ComputeSynthesizer(300.0001, 1, 200), InputError);
 }
 
-TEST(Synthesizer, AchievedFrequencyIsTheExactRationalRoundedOnce) {
-    // Values checked against exact rational arithmetic (Python fractions).
-    const SynthesizerData example = ComputeSynthesizer(25, 1, 144.3);
-    EXPECT_EQ(AchievedFrequency(example), 144.29999999379118);
-    const SynthesizerData whole = ComputeSynthesizer(25, 1, 100);
-    EXPECT_EQ(AchievedFrequency(whole), 100);
-    const SynthesizerData low = ComputeSynthesizer(25, 1, 1.5);
-    EXPECT_EQ(AchievedFrequency(low), 1.4999999995149358);
-    const SynthesizerData corrected = ComputeSynthesizer(25, 0.99, 200);
-    EXPECT_EQ(AchievedFrequency(corrected), 199.99999996926633);
-}
-
 struct ExactCase {
     double Reference;
     double Correction;
@@ -157,15 +133,10 @@ TEST_P(ExactFrequencyTest, AchievedFrequencyAndErrorAreTheExactFractionsRoundedO
     EXPECT_EQ(FrequencyErrorHz(data, c.Frequency), c.ErrorHz);
 }
 
+// The reference-25-MHz cases are in the shared table above; this one has another reference.
 INSTANTIATE_TEST_SUITE_P(
     HandChecked, ExactFrequencyTest,
-    testing::Values(ExactCase{25, 1, 144.3, 144.29999999379118, -0.006208834453982074},
-                    ExactCase{25, 1, 100, 100, 0},
-                    ExactCase{25, 1, 1.5, 1.4999999995149358, -0.00048506430353892983},
-                    ExactCase{25, 0.99, 200, 199.99999996926633, -0.030733674272226594},
-                    ExactCase{25, 1, 0.313, 0.3129999999185092, -8.149080343862942e-05},
-                    ExactCase{27.5, 1.05, 28.123456, 28.123455991427353, -0.008572647108686464},
-                    ExactCase{25, 1.11, 200, 199.99999998882416, -0.011175855948393314}));
+    testing::Values(ExactCase{27.5, 1.05, 28.123456, 28.123455991427353, -0.008572647108686464}));
 
 TEST(ExactFrequencyTest, ErrorIsExactWhereSubtractingTheRoundedFrequencyIsNot) {
     // 144.3 MHz: the rounded achieved frequency minus 144.3 gives -0.0062088361119... Hz; the

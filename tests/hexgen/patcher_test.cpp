@@ -5,12 +5,12 @@
 #include "core/errors.h"
 #include "hexgen/hex_template.h"
 #include "hexgen/morse.h"
-#include "test_support.h"
+#include "tests/support/test_support.h"
 
 namespace wendalux {
 namespace {
 
-using namespace testing_support;
+using namespace test_support;
 
 // The data characters of a record: from the 10th character to the checksum.
 std::string Data(const std::string& record) {
@@ -20,7 +20,7 @@ std::string Data(const std::string& record) {
 class Patcher : public testing::Test {
   protected:
     Patcher() {
-        fixture = MakeFixtureRecords();
+        fixture = FixtureRecords();
         for (int n = 1; n <= 62; ++n) {
             state.TemplateLines[n] = fixture[n];
         }

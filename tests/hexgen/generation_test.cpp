@@ -1,0 +1,106 @@
+// The whole generation in one call: the image it patches, the figures it reports, and what it
+// refuses.
+#include "hexgen/generation.h"
+
+#include <gtest/gtest.h>
+
+#include "core/errors.h"
+#include "tests/support/test_support.h"
+
+namespace wendalux {
+namespace {
+
+using namespace test_support;
+
+TemplateRecords Fixture() {
+    const FixtureRecordArray fixture = FixtureRecords();
+    TemplateRecords records{};
+    std::copy(fixture.begin(), fixture.end(), records.begin());
+    return records;
+}
+
+ImageInputs WorkedExample() {
+    ImageInputs inputs;
+    inputs.ReferenceFrequency = 25;
+    inputs.CorrectionFactor = 1;
+    inputs.OutputFrequency = 144.3;
+    inputs.IdentText = "VVV TEST";
+    inputs.IdentEnabled = true;
+    return inputs;
+}
+
+std::string Data(const std::string& record) {
+    return record.substr(9, record.size() - 11);
+}
+
+TEST(Generation, WorkedExampleGivesItsParametersIdentificationAndFigures) {
+    const TemplateRecords fixture = Fixture();
+    const GeneratedImage image = GenerateImage(WorkedExample(), fixture, "Wendalux.txt");
+    EXPECT_EQ(image.Synthesizer.P1, 3920);
+    EXPECT_EQ(image.Synthesizer.P2, 939523);
+    EXPECT_EQ(image.AchievedFrequency, 144.29999999379118);
+    EXPECT_EQ(image.ErrorHz, -0.006208834453982074);
+    EXPECT_EQ(image.Morse.Bits.size(), 64u);
+    EXPECT_EQ(image.IdentBytes,
+              (std::vector<std::string>{"AB", "8A", "B8", "AB", "80", "E2", "2A", "38"}));
+    EXPECT_EQ(Data(image.Records[3]), "AB088A08B808AB088008E2082A083808");
+    EXPECT_EQ(Data(image.Records[12]), "00000000000000000000000000000000");
+    EXPECT_EQ(Data(image.Records[52]), "000C25000F0C2600500C270000000000");
+    EXPECT_EQ(image.SynthesizerRecords,
+              image.Records[52] + image.Records[53] + image.Records[54] + image.Records[55]);
+    for (int n = 1; n <= 62; ++n) {
+        EXPECT_TRUE(HasCorrectChecksum(image.Records[n])) << n;
+    }
+    EXPECT_EQ(fixture, Fixture());  // the template itself is not touched
+}
+
+TEST(Generation, SwitchesDecideRecordTwelve) {
+    const struct {
+        bool IdentEnabled;
+        bool ExternalKeying;
+        const char* Record12;
+    } cases[] = {
+        {true, false, "00000000000000000000000000000000"},
+        {false, false, "00000000570A00000000000000000000"},
+        {false, true, "660A0000570A00000000000000000000"},
+        {true, true, "660A0000000000000000000000000000"},
+    };
+    for (const auto& c : cases) {
+        ImageInputs inputs = WorkedExample();
+        inputs.IdentEnabled = c.IdentEnabled;
+        inputs.ExternalKeying = c.ExternalKeying;
+        const GeneratedImage image = GenerateImage(inputs, Fixture(), "Wendalux.txt");
+        EXPECT_EQ(Data(image.Records[12]), c.Record12) << c.IdentEnabled << c.ExternalKeying;
+        // the identification bytes go in whether or not the switch sends them
+        EXPECT_EQ(Data(image.Records[3]).substr(0, 4), "AB08");
+    }
+}
+
+TEST(Generation, RefusesUnusableInputsAndIncompleteTemplates) {
+    ImageInputs zero = WorkedExample();
+    zero.OutputFrequency = 0;
+    EXPECT_THROW(GenerateImage(zero, Fixture(), "Wendalux.txt"), InputError);
+
+    TemplateRecords broken = Fixture();
+    broken[55] = MakeRecord(0x350, "00000000000000000000000000000000");
+    try {
+        GenerateImage(WorkedExample(), broken, "vorlage.txt");
+        FAIL() << "no FileError";
+    } catch (const FileError& error) {
+        EXPECT_NE(std::string(error.what()).find("vorlage.txt"), std::string::npos);
+        EXPECT_NE(std::string(error.what()).find("55"), std::string::npos);
+    }
+}
+
+TEST(Generation, SettingsAreCorrectedAsTheWindowsStartUpCorrectsThem) {
+    const ImageInputs inputs = InputsFromSettings({25, "300,5", "0.5", "QZ7XA"});
+    EXPECT_EQ(inputs.ReferenceFrequency, 25);
+    EXPECT_EQ(inputs.OutputFrequency, 200);
+    EXPECT_EQ(inputs.CorrectionFactor, 0.99);
+    EXPECT_EQ(inputs.IdentText, "QZ7XA");
+    EXPECT_FALSE(inputs.IdentEnabled);
+    EXPECT_FALSE(inputs.ExternalKeying);
+}
+
+}  // namespace
+}  // namespace wendalux
