@@ -56,7 +56,7 @@ void BM_WholeGenerationFromMemory(benchmark::State& run) {
     for (auto _ : run) {
         RecordsFromText(text, *records);
         benchmark::DoNotOptimize(
-            HexFileBytes(GenerateImage(kInputs, *records, TemplatePath()).Records));
+            HexFileBytes(GenerateImage(kInputs, std::move(*records), TemplatePath()).Records));
     }
 }
 BENCHMARK(BM_WholeGenerationFromMemory);
@@ -66,7 +66,8 @@ void BM_WholeGenerationFromFile(benchmark::State& run) {
     const auto records = std::make_unique<TemplateRecords>();
     for (auto _ : run) {
         LoadTemplate(path, *records);
-        benchmark::DoNotOptimize(HexFileBytes(GenerateImage(kInputs, *records, path).Records));
+        benchmark::DoNotOptimize(
+            HexFileBytes(GenerateImage(kInputs, std::move(*records), path).Records));
     }
 }
 BENCHMARK(BM_WholeGenerationFromFile);

@@ -108,7 +108,7 @@ GeneratedImage GenerateWithInputs(const GenerationInputs& inputs, const ImageInp
     TemplateRecords records;
     LoadTemplate(paths.Template, records);
     try {
-        return GenerateImage(image, records, paths.Template);
+        return GenerateImage(image, std::move(records), paths.Template);
     } catch (const InputError& error) {
         throw InputError(std::string(error.what()) + "\n" + DescribeInputs(inputs));
     }

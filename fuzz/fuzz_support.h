@@ -5,6 +5,7 @@
 // The models are written from the format rules, not from the generator's code.
 
 #include <array>
+#include <charconv>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -15,7 +16,11 @@
 #include <string_view>
 #include <vector>
 
+#include "tests/support/test_support.h"
+
 namespace wendalux::fuzz {
+
+using test_support::HasCorrectChecksum;
 
 [[noreturn]] inline void FailProperty(const char* property, const char* file, int line) {
     std::fprintf(stderr, "\n==== property violated: %s\n==== at %s:%d\n", property, file, line);
@@ -208,26 +213,21 @@ inline std::string Utf8FromCp1252Bytes(std::string_view bytes) {
 
 // ---- Intel HEX
 
+// Read with the standard library's own parser, independently of the generator's digit reader.
 inline int HexDigitValue(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    return -1;
+    int value = -1;
+    const auto [end, error] = std::from_chars(&c, &c + 1, value, 16);
+    return error == std::errc() && end == &c + 1 ? value : -1;
 }
 
 inline bool IsUpperHexDigit(char c) {
-    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F');
+    return HexDigitValue(c) >= 0 && !(c >= 'a' && c <= 'f');
 }
 
 inline std::string TwoUpperHexDigits(unsigned value) {
-    static constexpr char kDigits[] = "0123456789ABCDEF";
-    return {kDigits[(value >> 4) & 0xF], kDigits[value & 0xF]};
+    char text[3];
+    std::snprintf(text, sizeof text, "%02X", value & 0xFFU);
+    return text;
 }
 
 // The checksum that the digit pairs at 1-based positions 2, 4, ... up to L - 3 give, or
@@ -260,15 +260,6 @@ inline bool IsWellFormedRecord(std::string_view record) {
         }
     }
     return true;
-}
-
-// The bytes of a well-formed record, its checksum included, add up to 0 modulo 256.
-inline bool HasCorrectChecksum(std::string_view record) {
-    unsigned sum = 0;
-    for (std::size_t i = 1; i + 1 < record.size(); i += 2) {
-        sum += static_cast<unsigned>(HexDigitValue(record[i]) * 16 + HexDigitValue(record[i + 1]));
-    }
-    return sum % 256 == 0;
 }
 
 // The last two characters carry the checksum of the pairs before them, where those can be read.

@@ -19,71 +19,17 @@ namespace {
 using namespace wendalux;
 using namespace wendalux::fuzz;
 
-struct Sign {
-    char Character;
-    const char* Units;
-};
-
-// International Morse code: a dot is "1", a dash "111", one "0" between two elements.
-constexpr std::array<Sign, 44> kSigns = {{
-    {'A', "10111"},
-    {'B', "111010101"},
-    {'C', "11101011101"},
-    {'D', "1110101"},
-    {'E', "1"},
-    {'F', "101011101"},
-    {'G', "111011101"},
-    {'H', "1010101"},
-    {'I', "101"},
-    {'J', "1011101110111"},
-    {'K', "111010111"},
-    {'L', "101110101"},
-    {'M', "1110111"},
-    {'N', "11101"},
-    {'O', "11101110111"},
-    {'P', "10111011101"},
-    {'Q', "1110111010111"},
-    {'R', "1011101"},
-    {'S', "10101"},
-    {'T', "111"},
-    {'U', "1010111"},
-    {'V', "101010111"},
-    {'W', "101110111"},
-    {'X', "11101010111"},
-    {'Y', "1110101110111"},
-    {'Z', "11101110101"},
-    {'1', "10111011101110111"},
-    {'2', "101011101110111"},
-    {'3', "1010101110111"},
-    {'4', "10101010111"},
-    {'5', "101010101"},
-    {'6', "11101010101"},
-    {'7', "1110111010101"},
-    {'8', "111011101110101"},
-    {'9', "11101110111011101"},
-    {'0', "1110111011101110111"},
-    {' ', "0"},
-    {'.', "10111010111010111"},
-    {',', "1110111010101110111"},
-    {';', "11101011101011101"},
-    {'?', "101011101110101"},
-    {'+', "1011101011101"},
-    {'-', "111010101010111"},
-    {'=', "1110101010111"},
-}};
-
 constexpr std::size_t kUnitLimit = 512;
 
-const char* SignOf(char32_t character) {
+// The sign's units from the independent dot-and-dash table; empty for a character without one.
+std::string SignOf(char32_t character) {
     if (character >= 'a' && character <= 'z') {
         character -= 'a' - 'A';
     }
-    for (const Sign& sign : kSigns) {
-        if (static_cast<char32_t>(sign.Character) == character) {
-            return sign.Units;
-        }
+    if (character == 0 || character >= 128) {
+        return {};
     }
-    return nullptr;
+    return test_support::ExpandedUnits(static_cast<char>(character));
 }
 
 const MorseTableEntries& Table() {
@@ -98,12 +44,12 @@ const MorseTableEntries& Table() {
 void CheckTable() {
     std::size_t filled = 0;
     for (std::size_t code = 0; code < Table().size(); ++code) {
-        const char* sign = code < 128 ? SignOf(static_cast<char32_t>(code)) : nullptr;
         const bool lowerCase = code >= 'a' && code <= 'z';
-        FUZZ_REQUIRE(Table()[code] == (sign != nullptr && !lowerCase ? sign : ""));
+        const std::string sign = lowerCase ? std::string() : SignOf(static_cast<char32_t>(code));
+        FUZZ_REQUIRE(Table()[code] == sign);
         filled += Table()[code].empty() ? 0 : 1;
     }
-    FUZZ_REQUIRE(filled == kSigns.size());
+    FUZZ_REQUIRE(filled == test_support::MorseAlphabet().size());
 }
 
 struct ExpectedBits {
@@ -121,7 +67,7 @@ ExpectedBits ExpectedEncoding(std::string_view ident) {
     }
     ExpectedBits expected;
     for (char32_t character : characters) {
-        if (const char* sign = SignOf(character)) {
+        if (const std::string sign = SignOf(character); !sign.empty()) {
             expected.Bits += sign;
         } else if (character != '\r' && character != '\n') {
             const std::string text = Utf8Of(character);

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <optional>
+#include <regex>
 #include <string>
 #include <string_view>
 
@@ -133,22 +134,8 @@ void CheckValue(std::string_view text, double value) {
 
 // Sign, digits and points only, at least one digit, at most one point.
 bool IsStrictDecimal(std::string_view text) {
-    std::size_t pos = 0;
-    if (pos < text.size() && (text[pos] == '+' || text[pos] == '-')) {
-        ++pos;
-    }
-    std::size_t digits = 0;
-    std::size_t points = 0;
-    for (; pos < text.size(); ++pos) {
-        if (IsDigit(text[pos])) {
-            ++digits;
-        } else if (text[pos] == '.') {
-            ++points;
-        } else {
-            return false;
-        }
-    }
-    return digits > 0 && points <= 1;
+    static const std::regex strict(R"([+-]?([0-9]+\.?[0-9]*|\.[0-9]+))");
+    return std::regex_match(text.begin(), text.end(), strict);
 }
 
 void CheckStrictDecimal(std::string_view text, double value) {

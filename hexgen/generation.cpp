@@ -9,6 +9,16 @@
 namespace wendalux {
 namespace {
 
+// The table never changes: built once, not on every generation.
+const MorseTableEntries& SharedMorseTable() {
+    static const MorseTableEntries table = [] {
+        MorseTableEntries built{};
+        BuildMorseTable(built);
+        return built;
+    }();
+    return table;
+}
+
 std::vector<std::string> IdentTableBytes(const MorseHexArray& hex) {
     std::vector<std::string> bytes;
     for (std::size_t index = 1; index < hex.size() && !hex[index].empty(); ++index) {
@@ -28,7 +38,7 @@ ImageInputs InputsFromSettings(const Settings& settings) {
     return inputs;
 }
 
-GeneratedImage GenerateImage(const ImageInputs& inputs, const TemplateRecords& templateRecords,
+GeneratedImage GenerateImage(const ImageInputs& inputs, TemplateRecords templateRecords,
                              const std::filesystem::path& templatePath) {
     GeneratedImage image;
     image.Synthesizer = ComputeSynthesizer(inputs.ReferenceFrequency, inputs.CorrectionFactor,
@@ -41,12 +51,12 @@ GeneratedImage GenerateImage(const ImageInputs& inputs, const TemplateRecords& t
     state->ReferenceFrequency = inputs.ReferenceFrequency;
     state->OutputFrequency = inputs.OutputFrequency;
     StoreSynthesizerData(*state, image.Synthesizer);
-    BuildMorseTable(state->MorseTable);
-    image.Morse = EncodeIdentification(*state, inputs.IdentText);
+    image.Morse = BuildMorseBitString(SharedMorseTable(), inputs.IdentText);
+    PackMorseBits(image.Morse.Bits, state->MorseBytes, state->MorseHex);
     image.IdentBytes = IdentTableBytes(state->MorseHex);
     state->IdentStatus = inputs.IdentEnabled ? "ein" : "aus";
     state->ExternalKeying = inputs.ExternalKeying;
-    state->TemplateLines = templateRecords;
+    state->TemplateLines = std::move(templateRecords);
 
     image.SynthesizerRecords = PatchTemplate(*state, templatePath);
     image.Records = std::move(state->TemplateLines);

@@ -38,10 +38,11 @@ struct GeneratedImage {
 
 // The window's usual course in one call, for every caller but the window itself: frequency
 // data, identification, switches and the patch of templateRecords (entries 1 to 62, as
-// LoadTemplate read them from templatePath, which messages name). Writes no file: WriteHexFile
+// LoadTemplate read them from templatePath, which messages name; taken by value so that a
+// caller that needs them no more can move them in). Writes no file: WriteHexFile
 // takes Records. Throws InputError (inputs the computation cannot use) or FileError (a
 // placeholder missing from the template).
-GeneratedImage GenerateImage(const ImageInputs& inputs, const TemplateRecords& templateRecords,
+GeneratedImage GenerateImage(const ImageInputs& inputs, TemplateRecords templateRecords,
                              const std::filesystem::path& templatePath);
 
 }  // namespace wendalux

@@ -28,8 +28,7 @@ void LoadTemplate(const std::filesystem::path& path, TemplateRecords& records) {
     std::vector<std::string> lines = SplitLines(content, kTemplateRecordCount);
     if (lines.size() < static_cast<std::size_t>(kTemplateRecordCount)) {
         throw FileError(path, "Die Vorlage " + QuotePath(path) + " enthält nur " +
-                                  std::to_string(lines.size()) +
-                                  " Zeilen; erwartet werden " +
+                                  std::to_string(lines.size()) + " Zeilen; erwartet werden " +
                                   std::to_string(kTemplateRecordCount) + " Datensätze.");
     }
     for (int n = 1; n <= kTemplateRecordCount; ++n) {

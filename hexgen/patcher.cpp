@@ -37,7 +37,8 @@ void RefuseParameter(const char* name, double value) {
 }
 
 void RefuseDividerCode(const std::string& code) {
-    if (code.size() >= 2 && IsUpperHexDigit(code[code.size() - 2]) && IsUpperHexDigit(code.back())) {
+    if (code.size() >= 2 && IsUpperHexDigit(code[code.size() - 2]) &&
+        IsUpperHexDigit(code.back())) {
         return;
     }
     throw InputError("Der Teilercode \"" + code +

@@ -99,8 +99,8 @@ void WriteSettings(const std::filesystem::path& directory, std::string_view refe
                    std::string_view frequency, std::string_view correction,
                    std::string_view ident) {
     WriteBytes(directory / "init.txt",
-              " " + std::string(reference) + " \r\n" + std::string(frequency) + "\r\n" +
-                  std::string(correction) + "\r\n" + std::string(ident) + "\r\n");
+               " " + std::string(reference) + " \r\n" + std::string(frequency) + "\r\n" +
+                   std::string(correction) + "\r\n" + std::string(ident) + "\r\n");
 }
 
 // ---- JSON ----

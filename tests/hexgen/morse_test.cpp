@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/test_support.h"
+
 namespace wendalux {
 namespace {
 
@@ -33,6 +35,17 @@ TEST_F(Morse, TableHoldsTheFortyFourSignsAndNothingElse) {
     EXPECT_TRUE(state.MorseTable['a'].empty());
     EXPECT_TRUE(state.MorseTable['/'].empty());
     EXPECT_TRUE(state.MorseTable[128].empty());
+}
+
+TEST_F(Morse, EverySignMatchesTheDotsAndDashesOfTheCode) {
+    for (int code = 0; code < 129; ++code) {
+        const bool inAlphabet =
+            code != 0 && code < 128 &&
+            test_support::MorseAlphabet().find(static_cast<char>(code)) != std::string_view::npos;
+        const std::string expected =
+            inAlphabet ? test_support::ExpandedUnits(static_cast<char>(code)) : std::string();
+        EXPECT_EQ(state.MorseTable[static_cast<std::size_t>(code)], expected) << "code " << code;
+    }
 }
 
 TEST_F(Morse, PacksTheKnownIdentifications) {

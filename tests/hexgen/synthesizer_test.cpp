@@ -19,8 +19,8 @@ class SynthesizerTable : public testing::TestWithParam<SynthesizerCase> {};
 
 TEST_P(SynthesizerTable, MatchesHandCheckedValuesBitForBit) {
     const SynthesizerCase& c = GetParam();
-    const SynthesizerData data =
-        ComputeSynthesizer(25, std::strtod(c.Correction, nullptr), std::strtod(c.Frequency, nullptr));
+    const SynthesizerData data = ComputeSynthesizer(25, std::strtod(c.Correction, nullptr),
+                                                    std::strtod(c.Frequency, nullptr));
     EXPECT_EQ(data.Divider, c.Divider);
     EXPECT_EQ(data.RDividerCode, c.DividerCode);
     EXPECT_EQ(data.P1, c.P1);
@@ -134,9 +134,9 @@ TEST_P(ExactFrequencyTest, AchievedFrequencyAndErrorAreTheExactFractionsRoundedO
 }
 
 // The reference-25-MHz cases are in the shared table above; this one has another reference.
-INSTANTIATE_TEST_SUITE_P(
-    HandChecked, ExactFrequencyTest,
-    testing::Values(ExactCase{27.5, 1.05, 28.123456, 28.123455991427353, -0.008572647108686464}));
+INSTANTIATE_TEST_SUITE_P(HandChecked, ExactFrequencyTest,
+                         testing::Values(ExactCase{27.5, 1.05, 28.123456, 28.123455991427353,
+                                                   -0.008572647108686464}));
 
 TEST(ExactFrequencyTest, ErrorIsExactWhereSubtractingTheRoundedFrequencyIsNot) {
     // 144.3 MHz: the rounded achieved frequency minus 144.3 gives -0.0062088361119... Hz; the

@@ -14,8 +14,8 @@
 
 #include "core/errors.h"
 #include "core/file_io.h"
-#include "core/settings_file.h"
 #include "core/number_parser.h"
+#include "core/settings_file.h"
 #include "hexgen/generation.h"
 #include "hexgen/hex_template.h"
 #include "hexgen/morse.h"

@@ -267,8 +267,9 @@ class ControllerModel {
     // The file the core makes of the same inputs, computed afresh from the template file.
     Outcome SaveHex() {
         const SynthesisRun& run = *LastSynthesis;  // "save HEX" is only reachable through it
-        const ImageInputs inputs{run.Reference,   run.Correction,       run.Frequency,
-                                 LastMorseIdent.value_or(""), IdentStatus == "ein", ExternalKeying};
+        const ImageInputs inputs{run.Reference,        run.Correction,
+                                 run.Frequency,        LastMorseIdent.value_or(""),
+                                 IdentStatus == "ein", ExternalKeying};
         TemplateRecords records{};
         LoadTemplate(templatePath_, records);
         const GeneratedImage image = GenerateImage(inputs, records, templatePath_);
