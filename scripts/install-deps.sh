@@ -8,7 +8,7 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     qt6-base-dev qt6-base-dev-tools libgl-dev libxkbcommon-dev
     fonts-liberation2
-    srecord gputils
+    srecord gputils gpsim
     xvfb xdotool imagemagick x11-apps x11-utils
     clang
 )
