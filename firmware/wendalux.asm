@@ -243,17 +243,20 @@ wr_begin:
 
 ;------------------------------------------------------------------------------
 ; External keying: the key output follows the key on GP3 (closed = low =
-; carrier on), within 6 us. Never returns.
+; carrier on), within 8 us. Never returns. The loop jumps back to key_poll,
+; not to ext_key: GOTO 0x066 must stay the only one in the file, the switch.
 
         expect_at 0x066
 ext_key:
+        bcf     GPIO, KEY           ; off until the key has been read
+key_poll:
         btfsc   GPIO, KEYIN
         goto    key_open
         bsf     GPIO, KEY
-        goto    ext_key
+        goto    key_poll
 key_open:
         bcf     GPIO, KEY
-        goto    ext_key
+        goto    key_poll
 
 ; unit_delay: one Morse unit, 80 ms: 80 passes of 1000 cycles. With the CALL
 ; and the RETLW it takes 80005 cycles.
