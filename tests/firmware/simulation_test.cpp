@@ -495,9 +495,10 @@ TEST_P(FirmwareSimulation, PinsShowTheSetUpAndTheKeying) {
     EXPECT_EQ(registers[3], 0xFEu) << "CLK0 enabled last";
 
     // f = reference x (P1 + 512 + P2 / P3) / 128 / (6 x 2^R). Numerator and denominator are
-    // whole numbers below 2^53, exact in a double; the product and the quotient are rounded
-    // once each, the tool's value once: they agree within 3 units in the last place, and a
-    // single wrong register bit moves the result by far more (P2's least bit: 1e-12 relative).
+    // whole numbers below 2^53, exact in a double; the product and the quotient here are rounded
+    // once each, the tool's value once, each rounding within 2^-53 of the value: they agree
+    // within 4 x 2^-53 relative. One wrong register bit moves the result far more (P2's least
+    // bit: some 1e-10 relative).
     const std::uint64_t divider = (msP1 + 512) / 128 << rDivider;
     EXPECT_EQ(static_cast<double>(divider), report.Number("divider"));
     const std::uint64_t numerator = (std::uint64_t{pllP1} + 512) * pllP3 + pllP2;
