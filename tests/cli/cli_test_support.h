@@ -8,12 +8,15 @@
 #include <utility>
 #include <vector>
 
+#include "tests/support/json_reader.h"
 #include "tests/support/test_support.h"
 
 namespace wendalux::cli::testing {
 
 using test_support::FixtureRecordList;
 using test_support::JoinRecords;
+using test_support::JsonValue;
+using test_support::ParseJson;
 using test_support::ReadBytes;
 using test_support::RecordChecksum;
 using test_support::TemporaryFolder;
@@ -43,24 +46,5 @@ std::vector<std::string> SplitCrLfLines(std::string_view text);
 // Writes init.txt as the window would: four lines ending in CR LF.
 void WriteSettings(const std::filesystem::path& directory, std::string_view reference,
                    std::string_view frequency, std::string_view correction, std::string_view ident);
-
-// A minimal JSON reader for the tool's output: objects keep their key order, numbers keep
-// their text so that the tests can read them back with strtod.
-struct JsonValue {
-    enum class Kind { Null, Bool, Number, String, Array, Object };
-    Kind Type = Kind::Null;
-    bool Boolean = false;
-    std::string Text;  // number text or string value
-    std::vector<JsonValue> Items;
-    std::vector<std::pair<std::string, JsonValue>> Members;
-
-    const JsonValue& operator[](std::string_view key) const;
-    double Number() const;
-    std::vector<std::string> Strings() const;
-    std::vector<std::string> Keys() const;
-};
-
-// Throws std::runtime_error on malformed input or trailing text.
-JsonValue ParseJson(std::string_view text);
 
 }  // namespace wendalux::cli::testing

@@ -1,35 +1,10 @@
 #include "firmware_support.h"
 
-#include <sys/wait.h>
 #include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
 
 namespace wendalux::firmware_testing {
-
-CommandResult RunCommand(const std::string& command) {
-    CommandResult result;
-    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-    if (pipe == nullptr) {
-        return result;
-    }
-    char buffer[4096];
-    std::size_t got = 0;
-    while ((got = fread(buffer, 1, sizeof buffer, pipe)) > 0) {
-        result.Output.append(buffer, got);
-    }
-    const int status = pclose(pipe);
-    result.Status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return result;
-}
-
-std::string Quoted(const std::string& text) {
-    std::string quoted = "'";
-    for (char c : text) {
-        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    }
-    return quoted + "'";
-}
 
 std::vector<std::string> SplitCrLfLines(const std::string& bytes, bool& crlf) {
     std::vector<std::string> lines;
@@ -104,56 +79,13 @@ std::map<unsigned, unsigned> ProgramWords(const std::vector<std::string>& lines)
 }
 
 std::string RecordText(unsigned address, const std::vector<std::uint8_t>& data) {
-    std::vector<std::uint8_t> body = {static_cast<std::uint8_t>(data.size()),
-                                      static_cast<std::uint8_t>(address >> 8),
-                                      static_cast<std::uint8_t>(address & 0xFF), 0};
-    body.insert(body.end(), data.begin(), data.end());
-    unsigned sum = 0;
-    std::string text = ":";
-    char digits[3];
-    for (std::uint8_t byte : body) {
-        sum += byte;
-        std::snprintf(digits, sizeof digits, "%02X", byte);
-        text += digits;
+    std::string digits;
+    char pair[3];
+    for (std::uint8_t byte : data) {
+        std::snprintf(pair, sizeof pair, "%02X", byte);
+        digits += pair;
     }
-    std::snprintf(digits, sizeof digits, "%02X", (0x100 - sum % 0x100) % 0x100);
-    return text + digits;
-}
-
-std::size_t JsonFields::ValueStart(const std::string& name) const {
-    const std::string key = "\"" + name + "\":";
-    const std::size_t at = text_.find(key);
-    if (at == std::string::npos) {
-        throw std::runtime_error("no field \"" + name + "\" in " + text_);
-    }
-    return text_.find_first_not_of(" \t\r\n", at + key.size());
-}
-
-bool JsonFields::Has(const std::string& name) const {
-    return text_.find("\"" + name + "\":") != std::string::npos;
-}
-
-double JsonFields::Number(const std::string& name) const {
-    const std::size_t start = ValueStart(name);
-    std::size_t used = 0;
-    const double value = std::stod(text_.substr(start, 40), &used);
-    if (used == 0) {
-        throw std::runtime_error("field \"" + name + "\" is not a number");
-    }
-    return value;
-}
-
-std::string JsonFields::String(const std::string& name) const {
-    const std::size_t start = ValueStart(name);
-    if (text_[start] != '"') {
-        throw std::runtime_error("field \"" + name + "\" is not a string");
-    }
-    const std::size_t end = text_.find('"', start + 1);  // the fields read here hold no escapes
-    return text_.substr(start + 1, end - start - 1);
-}
-
-bool JsonFields::Boolean(const std::string& name) const {
-    return text_.compare(ValueStart(name), 4, "true") == 0;
+    return test_support::MakeRecord(address, digits);
 }
 
 }  // namespace wendalux::firmware_testing

@@ -7,17 +7,16 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/json_reader.h"
+#include "tests/support/test_support.h"
+
 namespace wendalux::firmware_testing {
 
-// Runs a shell command; returns its standard output and error, and its exit status.
-struct CommandResult {
-    int Status = -1;
-    std::string Output;
-};
-CommandResult RunCommand(const std::string& command);
-
-// Single quotes for a shell.
-std::string Quoted(const std::string& text);
+using test_support::CommandResult;
+using test_support::JsonValue;
+using test_support::ParseJson;
+using test_support::Quoted;
+using test_support::RunCommand;
 
 // The lines of a CR LF file, without their line ends. Sets crlf to false if any line ends in a
 // bare LF, or the file does not end with CR LF.
@@ -36,19 +35,5 @@ std::map<unsigned, unsigned> ProgramWords(const std::vector<std::string>& lines)
 
 // The text of a data record (type 00) with its checksum, upper-case.
 std::string RecordText(unsigned address, const std::vector<std::uint8_t>& data);
-
-// Fields of a flat JSON object, found by name; other fields are skipped whatever they hold.
-class JsonFields {
-  public:
-    explicit JsonFields(std::string text) : text_(std::move(text)) {}
-    bool Has(const std::string& name) const;
-    double Number(const std::string& name) const;  // throws std::runtime_error if absent
-    std::string String(const std::string& name) const;
-    bool Boolean(const std::string& name) const;
-
-  private:
-    std::size_t ValueStart(const std::string& name) const;
-    std::string text_;
-};
 
 }  // namespace wendalux::firmware_testing

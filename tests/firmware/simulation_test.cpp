@@ -20,13 +20,12 @@
 #include <sstream>
 #include <vector>
 
-#include "../core/test_support.h"
 #include "firmware_support.h"
 
 namespace wendalux {
 namespace {
 
-using namespace testing_support;
+using namespace test_support;
 using namespace firmware_testing;
 
 const std::filesystem::path kSource = WENDALUX_SOURCE_DIR;
@@ -256,7 +255,7 @@ std::ostream& operator<<(std::ostream& out, const SimulationCase& c) {
 class FirmwareSimulation : public testing::TestWithParam<SimulationCase> {
   protected:
     // Patches the sample with wendalux-cli; returns its JSON report.
-    JsonFields Patch(const SimulationCase& c) {
+    JsonValue Patch(const SimulationCase& c) {
         for (const char* name : {"Wendalux.txt", "init.txt"}) {
             WriteBytes(folder_ / name, ReadBytes(kSource / "data" / name));
         }
@@ -265,9 +264,11 @@ class FirmwareSimulation : public testing::TestWithParam<SimulationCase> {
         for (const std::string& argument : c.Arguments) {
             command += " " + Quoted(argument);
         }
-        const CommandResult run = RunCommand(command);
-        EXPECT_EQ(run.Status, 0) << run.Output;
-        return JsonFields(run.Output);
+        // The report alone on standard output; notices such as the cut to 512 units go to a file.
+        const std::string notices = (folder_ / "notices.txt").string();
+        const CommandResult run = RunCommand("{ " + command + " 2>" + Quoted(notices) + "; }");
+        EXPECT_EQ(run.Status, 0) << run.Output << ReadBytes(notices);
+        return ParseJson(run.Output);
     }
 
     // The patched file plus the calibration word that the chip's factory puts at 0x1FF.
@@ -405,7 +406,7 @@ std::uint64_t ExpectKeyFollows(const std::vector<KeyEdge>& edges, const std::str
 
 TEST_P(FirmwareSimulation, PinsShowTheSetUpAndTheKeying) {
     const SimulationCase& c = GetParam();
-    const JsonFields report = Patch(c);
+    const JsonValue report = Patch(c);
     ASSERT_FALSE(HasFailure());
     AddCalibrationWord(c.CalibrationWord);
     const Simulation sim = Run(c);
@@ -460,9 +461,9 @@ TEST_P(FirmwareSimulation, PinsShowTheSetUpAndTheKeying) {
     }
 
     // The set-up on the bus, and the synthesizer's registers after it.
-    const auto p1 = static_cast<unsigned>(report.Number("p1"));
-    const auto p2 = static_cast<unsigned>(report.Number("p2"));
-    const auto code = static_cast<unsigned>(std::stoul(report.String("divider_code"), nullptr, 16));
+    const auto p1 = static_cast<unsigned>(report["p1"].Number());
+    const auto p2 = static_cast<unsigned>(report["p2"].Number());
+    const auto code = static_cast<unsigned>(std::stoul(report["divider_code"].Text, nullptr, 16));
     const std::vector<std::string> expected = ExpectedSetUp(p1, p2, code);
     ASSERT_GE(transfers.size(), expected.size());
     for (std::size_t i = 0; i < expected.size(); ++i) {
@@ -500,13 +501,13 @@ TEST_P(FirmwareSimulation, PinsShowTheSetUpAndTheKeying) {
     // within 4 x 2^-53 relative. One wrong register bit moves the result far more (P2's least
     // bit: some 1e-10 relative).
     const std::uint64_t divider = (msP1 + 512) / 128 << rDivider;
-    EXPECT_EQ(static_cast<double>(divider), report.Number("divider"));
+    EXPECT_EQ(static_cast<double>(divider), report["divider"].Number());
     const std::uint64_t numerator = (std::uint64_t{pllP1} + 512) * pllP3 + pllP2;
     const std::uint64_t denominator = 128 * std::uint64_t{pllP3} * divider;
-    const double reference = report.Number("corrected_reference_mhz");
+    const double reference = report["corrected_reference_mhz"].Number();
     const double rebuilt =
         reference * static_cast<double>(numerator) / static_cast<double>(denominator);
-    const double achieved = report.Number("achieved_frequency_mhz");
+    const double achieved = report["achieved_frequency_mhz"].Number();
     EXPECT_NEAR(rebuilt, achieved, 4 * std::ldexp(achieved, -53));
 
     const std::uint64_t setUpEnd = transfers.back().EndCycle;
@@ -541,9 +542,9 @@ TEST_P(FirmwareSimulation, PinsShowTheSetUpAndTheKeying) {
     // Beacon: identification (512 units, if on), 24 units pause, 240 units carrier, 12 off;
     // the whole cycle once, and the first unit of the next one.
     const std::string ident = c.IdentUnits;
-    EXPECT_EQ(report.Boolean("ident_enabled"), !ident.empty());
+    EXPECT_EQ(report["ident_enabled"].Boolean, !ident.empty());
     if (!ident.empty()) {
-        EXPECT_EQ(report.String("morse_bits"), ident) << "the tool's Morse units";
+        EXPECT_EQ(report["morse_bits"].Text, ident) << "the tool's Morse units";
     }
     std::string cycle;
     if (!ident.empty()) {

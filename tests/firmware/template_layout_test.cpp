@@ -5,13 +5,12 @@
 
 #include <vector>
 
-#include "../core/test_support.h"
 #include "firmware_support.h"
 
 namespace wendalux {
 namespace {
 
-using namespace testing_support;
+using namespace test_support;
 using namespace firmware_testing;
 
 const std::filesystem::path kSource = WENDALUX_SOURCE_DIR;

@@ -8,10 +8,10 @@
 #include <sstream>
 #include <vector>
 
-#include "tests/support/test_support.h"
 #include "core/settings_file.h"
 #include "hexgen/generation.h"
 #include "hexgen/hex_template.h"
+#include "tests/support/test_support.h"
 
 namespace wendalux {
 namespace {
@@ -24,22 +24,6 @@ bool HaveTool(const char* tool) {
     return std::system((std::string("command -v ") + tool + " >/dev/null 2>&1").c_str()) == 0;
 }
 
-std::string RunCommand(const std::string& command, int& status) {
-    std::string output;
-    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-    if (pipe == nullptr) {
-        status = -1;
-        return output;
-    }
-    char buffer[4096];
-    std::size_t got = 0;
-    while ((got = fread(buffer, 1, sizeof buffer, pipe)) > 0) {
-        output.append(buffer, got);
-    }
-    status = pclose(pipe);
-    return output;
-}
-
 struct Instruction {
     unsigned Word = 0;
     std::string Mnemonic;
@@ -48,9 +32,9 @@ struct Instruction {
 
 // gpdasm lines read "addr:  word  mnemonic operands".
 std::map<unsigned, Instruction> Disassemble(const std::filesystem::path& hexFile) {
-    int status = 0;
-    const std::string text = RunCommand("gpdasm -p p10f206 '" + hexFile.string() + "'", status);
-    EXPECT_EQ(status, 0) << text;
+    const CommandResult run = RunCommand("gpdasm -p p10f206 " + Quoted(hexFile.string()));
+    EXPECT_EQ(run.Status, 0) << run.Output;
+    const std::string& text = run.Output;
     std::map<unsigned, Instruction> program;
     std::istringstream lines(text);
     std::string line;
@@ -120,17 +104,17 @@ class IndependentChecks : public testing::Test {
 TEST_F(IndependentChecks, SrecCatReadsTheOutputWithoutChecksumError) {
     TemporaryFolder folder;
     const auto output = GenerateSample(folder);
-    int status = 0;
-    const std::string text =
-        RunCommand("srec_cat '" + output.string() + "' -intel -o /dev/null", status);
-    EXPECT_EQ(status, 0) << text;
+    const CommandResult accepted =
+        RunCommand("srec_cat " + Quoted(output.string()) + " -intel -o /dev/null");
+    EXPECT_EQ(accepted.Status, 0) << accepted.Output;
 
     // a corrupted checksum is noticed, so the check above means something
     std::string bytes = ReadBytes(output);
     bytes[bytes.find("\r\n") - 1] ^= 1;
     WriteBytes(folder / "broken.hex", bytes);
-    RunCommand("srec_cat '" + (folder / "broken.hex").string() + "' -intel -o /dev/null", status);
-    EXPECT_NE(status, 0);
+    const CommandResult refused =
+        RunCommand("srec_cat " + Quoted((folder / "broken.hex").string()) + " -intel -o /dev/null");
+    EXPECT_NE(refused.Status, 0);
 }
 
 TEST_F(IndependentChecks, PatchedWordsDecodeToTheIntendedInstructionsAndNothingElseChanged) {

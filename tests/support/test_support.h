@@ -34,6 +34,16 @@ std::string ReadBytes(const std::filesystem::path& path);
 void WriteBytes(const std::filesystem::path& path, std::string_view bytes);
 std::size_t CountEntries(const std::filesystem::path& folder);
 
+// Runs a command through the shell with standard error joined to standard output; Status is
+// the exit status, -1 when the command did not exit normally.
+struct CommandResult {
+    int Status = -1;
+    std::string Output;
+};
+CommandResult RunCommand(const std::string& command);
+// Single quotes for the shell.
+std::string Quoted(const std::string& text);
+
 // ---- Intel HEX
 
 // The checksum the record's digit pairs after ":" and before its last two characters need, as
