@@ -4,6 +4,8 @@
 // targets compare the generator against (line ends, UTF-8, Windows-1252, Intel HEX checksums).
 // The models are written from the format rules, not from the generator's code.
 
+#include <iconv.h>
+
 #include <array>
 #include <charconv>
 #include <cstdint>
@@ -181,22 +183,43 @@ inline std::string Utf8Of(std::u32string_view text) {
 // ---- Windows-1252: Latin-1 except 0x80 to 0x9F; the five unassigned bytes of that range
 // stand for the C1 control of the same value.
 
-inline constexpr std::array<char32_t, 32> kCp1252From80 = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
-};
+// Bytes 0x80 to 0x9F as the C library's own CP1252 converter reads them, not a copy of the
+// generator's table; the five bytes the converter refuses keep their C1 control.
+inline const std::array<char32_t, 32>& Cp1252From80() {
+    static const std::array<char32_t, 32> table = [] {
+        std::array<char32_t, 32> built{};
+        const iconv_t converter = iconv_open("UTF-32LE", "CP1252");
+        FUZZ_REQUIRE(converter != reinterpret_cast<iconv_t>(-1));
+        for (unsigned k = 0; k < built.size(); ++k) {
+            char byte = static_cast<char>(0x80 + k);
+            unsigned char unit[4] = {};
+            char* in = &byte;
+            char* out = reinterpret_cast<char*>(unit);
+            std::size_t inLeft = 1;
+            std::size_t outLeft = sizeof unit;
+            iconv(converter, nullptr, nullptr, nullptr, nullptr);
+            const bool converted =
+                iconv(converter, &in, &inLeft, &out, &outLeft) != static_cast<std::size_t>(-1);
+            built[k] = converted ? static_cast<char32_t>(unit[0] | unit[1] << 8 | unit[2] << 16 |
+                                                         static_cast<unsigned>(unit[3]) << 24)
+                                 : static_cast<char32_t>(0x80 + k);
+        }
+        iconv_close(converter);
+        return built;
+    }();
+    return table;
+}
 
 inline char32_t CodePointOfCp1252Byte(unsigned char byte) {
-    return byte >= 0x80 && byte <= 0x9F ? kCp1252From80[byte - 0x80] : byte;
+    return byte >= 0x80 && byte <= 0x9F ? Cp1252From80()[byte - 0x80] : byte;
 }
 
 inline std::optional<unsigned char> Cp1252ByteOf(char32_t codePoint) {
     if (codePoint < 0x80 || (codePoint >= 0xA0 && codePoint <= 0xFF)) {
         return static_cast<unsigned char>(codePoint);
     }
-    for (unsigned k = 0; k < kCp1252From80.size(); ++k) {
-        if (kCp1252From80[k] == codePoint) {
+    for (unsigned k = 0; k < Cp1252From80().size(); ++k) {
+        if (Cp1252From80()[k] == codePoint) {
             return static_cast<unsigned char>(0x80 + k);
         }
     }

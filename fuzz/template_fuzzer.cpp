@@ -372,7 +372,8 @@ void CheckChecksumUpdate(const std::string& record) {
     ModelChecksum(modelled);
     FUZZ_REQUIRE(updated == modelled);
     FUZZ_REQUIRE(ChecksumFitsPairs(updated));
-    if (record.size() >= 11 && record.size() % 2 == 1 && OnlyHexAfterFirst(record)) {
+    if (record.size() >= 11 && record.size() % 2 == 1 && record[0] == ':' &&
+        OnlyHexAfterFirst(record)) {
         FUZZ_REQUIRE(HasCorrectChecksum(updated));
     }
     std::string again = updated;

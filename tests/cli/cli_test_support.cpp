@@ -81,17 +81,9 @@ std::map<std::string, std::string> Snapshot(const std::filesystem::path& directo
 }
 
 std::vector<std::string> SplitCrLfLines(std::string_view text) {
-    std::vector<std::string> lines;
-    while (!text.empty()) {
-        const std::size_t end = text.find("\r\n");
-        if (end == std::string_view::npos) {
-            ADD_FAILURE() << "line without CR LF at the end: " << text;
-            lines.emplace_back(text);
-            break;
-        }
-        lines.emplace_back(text.substr(0, end));
-        text.remove_prefix(end + 2);
-    }
+    bool allCrLf = false;
+    std::vector<std::string> lines = test_support::SplitCrLfLines(text, allCrLf);
+    EXPECT_TRUE(allCrLf) << "a line does not end with CR LF";
     return lines;
 }
 

@@ -6,27 +6,6 @@
 
 namespace wendalux::firmware_testing {
 
-std::vector<std::string> SplitCrLfLines(const std::string& bytes, bool& crlf) {
-    std::vector<std::string> lines;
-    crlf = bytes.size() >= 2 && bytes.compare(bytes.size() - 2, 2, "\r\n") == 0;
-    std::size_t start = 0;
-    while (start < bytes.size()) {
-        std::size_t end = bytes.find('\n', start);
-        if (end == std::string::npos) {
-            end = bytes.size();
-        }
-        std::string line = bytes.substr(start, end - start);
-        if (!line.empty() && line.back() == '\r') {
-            line.pop_back();
-        } else if (end < bytes.size()) {
-            crlf = false;
-        }
-        lines.push_back(line);
-        start = end + 1;
-    }
-    return lines;
-}
-
 namespace {
 
 unsigned HexByte(const std::string& line, std::size_t at) {

@@ -17,10 +17,7 @@ using test_support::JsonValue;
 using test_support::ParseJson;
 using test_support::Quoted;
 using test_support::RunCommand;
-
-// The lines of a CR LF file, without their line ends. Sets crlf to false if any line ends in a
-// bare LF, or the file does not end with CR LF.
-std::vector<std::string> SplitCrLfLines(const std::string& bytes, bool& crlf);
+using test_support::SplitCrLfLines;
 
 // An Intel HEX record: byte count, address, type, data.
 struct HexRecord {

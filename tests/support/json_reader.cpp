@@ -83,7 +83,8 @@ class JsonReader {
                     SkipBlanks();
                     std::string key = ReadString();
                     Expect(":");
-                    value.Members.emplace_back(std::move(key), ReadValue());
+                    value.MemberNames.push_back(std::move(key));
+                    value.MemberValues.push_back(ReadValue());
                 } while (Consume(","));
                 Expect("}");
             }
@@ -201,9 +202,9 @@ class JsonReader {
 }  // namespace
 
 const JsonValue& JsonValue::operator[](std::string_view key) const {
-    for (const auto& [name, value] : Members) {
-        if (name == key) {
-            return value;
+    for (std::size_t index = 0; index < MemberNames.size(); ++index) {
+        if (MemberNames[index] == key) {
+            return MemberValues[index];
         }
     }
     throw std::out_of_range("no key " + std::string(key));
@@ -228,11 +229,7 @@ std::vector<std::string> JsonValue::Strings() const {
 }
 
 std::vector<std::string> JsonValue::Keys() const {
-    std::vector<std::string> keys;
-    for (const auto& member : Members) {
-        keys.push_back(member.first);
-    }
-    return keys;
+    return MemberNames;
 }
 
 JsonValue ParseJson(std::string_view text) {

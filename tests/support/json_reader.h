@@ -2,7 +2,6 @@
 
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 namespace wendalux::test_support {
@@ -15,7 +14,10 @@ struct JsonValue {
     bool Boolean = false;
     std::string Text;  // number text or string value
     std::vector<JsonValue> Items;
-    std::vector<std::pair<std::string, JsonValue>> Members;
+    // An object's members in order: names and values side by side (a vector of pairs would
+    // need JsonValue complete where it is declared).
+    std::vector<std::string> MemberNames;
+    std::vector<JsonValue> MemberValues;
 
     const JsonValue& operator[](std::string_view key) const;
     double Number() const;

@@ -76,6 +76,27 @@ std::string Quoted(const std::string& text) {
     return quoted + "'";
 }
 
+std::vector<std::string> SplitCrLfLines(std::string_view text, bool& allCrLf) {
+    std::vector<std::string> lines;
+    allCrLf = text.size() >= 2 && text.substr(text.size() - 2) == "\r\n";
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string_view::npos) {
+            end = text.size();
+        }
+        std::string line(text.substr(start, end - start));
+        if (!line.empty() && line.back() == '\r') {
+            line.pop_back();
+        } else if (end < text.size()) {
+            allCrLf = false;
+        }
+        lines.push_back(std::move(line));
+        start = end + 1;
+    }
+    return lines;
+}
+
 namespace {
 
 std::string TwoDigits(unsigned value) {

@@ -44,6 +44,10 @@ CommandResult RunCommand(const std::string& command);
 // Single quotes for the shell.
 std::string Quoted(const std::string& text);
 
+// The lines of a text, without their line ends (LF, with or without CR). allCrLf tells whether
+// every line, the last one included, ends with CR LF.
+std::vector<std::string> SplitCrLfLines(std::string_view text, bool& allCrLf);
+
 // ---- Intel HEX
 
 // The checksum the record's digit pairs after ":" and before its last two characters need, as
