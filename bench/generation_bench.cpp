@@ -72,7 +72,7 @@ void BM_WholeGenerationFromFile(benchmark::State& run) {
 }
 BENCHMARK(BM_WholeGenerationFromFile);
 
-// "save HEX" as the tool runs it: the template read again, patched and written atomically.
+// "save HEX" as the window runs it: the records as read patched afresh and written atomically.
 void BM_SaveHexFile(benchmark::State& run) {
     const std::filesystem::path output =
         std::filesystem::temp_directory_path() / "wendalux-bench-output.hex";
@@ -81,8 +81,10 @@ void BM_SaveHexFile(benchmark::State& run) {
     ComputeInto(*state);
     EncodeIdentification(*state, kIdent);
     state->IdentStatus = "ein";
+    LoadTemplate(TemplatePath(), state->TemplateAsRead);
     for (auto _ : run) {
-        benchmark::DoNotOptimize(SaveHexFile(*state, TemplatePath(), output));
+        benchmark::DoNotOptimize(
+            SaveHexFile(*state, state->TemplateAsRead, TemplatePath(), output));
     }
     std::filesystem::remove(output);
 }

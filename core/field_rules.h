@@ -19,12 +19,25 @@ struct FrequencyField {
     double Value = 0;  // OutputFrequency after the rules
 };
 
-// What the frequency field's change handler leaves, nested runs included: comma to point,
-// 0 < f < 0.313 becomes "0.313", f > 200 becomes "200.0". Empty, zero and negative texts pass.
+// The number fields have two kinds of rule. The comma rule and the upper bound hold at every
+// keystroke: no beginning of a valid value lies above the upper bound. The lower bound holds
+// once the field is left (focus moves away, Return, a button), so that 0.35 or 0.995 can be
+// typed through their beginnings 0.3 and 0.9. A text the program sets (from init.txt) gets
+// both at once. Empty, zero and negative texts pass every rule.
+
+// At every keystroke: comma to point, f > 200 becomes "200.0".
+FrequencyField ApplyFrequencyTypingRules(std::string_view text);
+// When the field is left: 0 < f < 0.313 becomes "0.313".
+FrequencyField ApplyFrequencyLowerBound(std::string_view text);
+// Both, as a text set by the program ends: comma to point, 0 < f < 0.313 becomes "0.313",
+// f > 200 becomes "200.0".
 FrequencyField ApplyFrequencyFieldRules(std::string_view text);
 
-// What the correction field's change handler leaves: comma to point, 0 < k < 0.99 becomes
-// "0.99", k > 1.11 becomes "1.11". Empty, zero and negative texts pass.
+// At every keystroke: comma to point, k > 1.11 becomes "1.11".
+std::string ApplyCorrectionTypingRules(std::string_view text);
+// When the field is left: 0 < k < 0.99 becomes "0.99".
+std::string ApplyCorrectionLowerBound(std::string_view text);
+// Both, as a text set by the program ends.
 std::string ApplyCorrectionFieldRules(std::string_view text);
 
 }  // namespace wendalux

@@ -25,6 +25,9 @@ struct GeneratorState {
     std::string IdentStatus;  // "ein" switches the identification on
     bool ExternalKeying = false;
     TemplateRecords TemplateLines{};
+    // The template's records as last read from Wendalux.txt, never patched: every "save HEX"
+    // patches a copy of them.
+    TemplateRecords TemplateAsRead{};
     MorseTableEntries MorseTable{};
     MorseByteArray MorseBytes{};
     MorseHexArray MorseHex{};

@@ -151,10 +151,11 @@ std::string PatchTemplate(GeneratorState& state, const std::filesystem::path& te
     return display;
 }
 
-std::string SaveHexFile(GeneratorState& state, const std::filesystem::path& templatePath,
+std::string SaveHexFile(GeneratorState& state, const TemplateRecords& templateAsRead,
+                        const std::filesystem::path& templatePath,
                         const std::filesystem::path& outputPath) {
     GeneratorState patched = state;
-    LoadTemplate(templatePath, patched.TemplateLines);
+    patched.TemplateLines = templateAsRead;
     std::string display = PatchTemplate(patched, templatePath);
     WriteHexFile(outputPath, patched.TemplateLines);
     state.TemplateLines = std::move(patched.TemplateLines);

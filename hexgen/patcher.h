@@ -16,10 +16,13 @@ namespace wendalux {
 std::string PatchTemplate(GeneratorState& state,
                           const std::filesystem::path& templatePath = "Wendalux.txt");
 
-// "save HEX" from the template as the file holds it: reads the template again, patches it,
-// writes the output atomically, and only then stores the patched records in the state.
-// Returns the output box text. On any failure nothing is written and the state is unchanged.
-std::string SaveHexFile(GeneratorState& state, const std::filesystem::path& templatePath,
+// "save HEX": patches a copy of templateAsRead (entries 1 to 62, unpatched, as LoadTemplate read
+// them from templatePath, which messages name), writes the output atomically, and only then
+// stores the patched records in state.TemplateLines. Reads no file, so a second save patches
+// the same records again. Returns the output box text. On any failure nothing is written and
+// the state is unchanged.
+std::string SaveHexFile(GeneratorState& state, const TemplateRecords& templateAsRead,
+                        const std::filesystem::path& templatePath,
                         const std::filesystem::path& outputPath);
 
 }  // namespace wendalux

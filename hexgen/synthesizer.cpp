@@ -226,6 +226,15 @@ double AchievedFrequency(const SynthesizerData& data) {
                            fraction.Denominator);
 }
 
+double PllFrequency(const SynthesizerData& data) {
+    FeedbackFraction fraction = FeedbackFractionOf(data);
+    // the same fraction without the output divider D
+    fraction.Denominator /= static_cast<std::uint64_t>(data.Divider);
+    const Dyadic reference = SplitPositive(data.CorrectedReference);
+    return RoundedQuotient(Wide{reference.Mantissa} * fraction.Numerator, reference.Exponent,
+                           fraction.Denominator);
+}
+
 double FrequencyErrorHz(const SynthesizerData& data, double requestedFrequency) {
     const FeedbackFraction fraction = FeedbackFractionOf(data);
     const Dyadic reference = SplitPositive(data.CorrectedReference);

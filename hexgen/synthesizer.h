@@ -53,6 +53,11 @@ SynthesizerData ComputeSynthesizerData(GeneratorState& state, std::string_view c
 // reference that is not positive and finite, parameters that are not whole or out of range).
 double AchievedFrequency(const SynthesizerData& data);
 
+// The frequency of the synthesizer's PLL in MHz, before the output divider: corrected reference
+// * (P1 + 512 + P2 / P3) / 128, evaluated exactly and rounded once. Throws std::invalid_argument
+// as AchievedFrequency does.
+double PllFrequency(const SynthesizerData& data);
+
 // Achieved minus requested frequency in Hz, evaluated exactly and rounded once (subtracting the
 // rounded achieved frequency would lose the last digits). Throws std::invalid_argument as
 // AchievedFrequency does, and for a requested frequency that is not positive and finite.

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Screenshots of the window under Xvfb: as started, with a tooltip, and after a course through
-# the buttons (green faces, patched records in the output box).
+# Screenshots of the window under Xvfb: as started, with a tooltip, after "Frequenzdaten
+# berechnen" (the frequency summary in the output box), and after a course through the buttons
+# (green faces, patched records in the output box).
 #
 #   scripts/screenshot.sh BUILT_WENDALUX OUTPUT_FOLDER [DATA_FOLDER]
 #
@@ -16,7 +17,7 @@ fi
 program=$(realpath "$1")
 output=$(mkdir -p "$2" && realpath "$2")
 data=$(realpath "${3:-$(dirname "$0")/../data}")
-display=:99
+display=${WENDALUX_SCREENSHOT_DISPLAY:-:99}
 
 work=$(mktemp -d)
 pids=()
@@ -87,8 +88,11 @@ xdotool mousemove --window "$window" 392 44
 sleep 2
 shoot window-tooltip.png
 
-retype 220 43 "145,5"          # frequency: the comma becomes a point
+retype 220 43 "144,3"          # frequency: the comma becomes a point
 click 392 44                   # Frequenzdaten berechnen
+xdotool mousemove 1000 880
+sleep 0.5
+shoot window-summary.png       # the output box shows what the beacon transmits
 click 392 100                  # externe Morsetaste
 retype 290 250 "VVV TEST DE DL0ABC"
 click 392 156                  # Morsecode berechnen

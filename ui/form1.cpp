@@ -1,5 +1,6 @@
 #include "ui/form1.h"
 
+#include <QFocusEvent>
 #include <QGroupBox>
 #include <QIcon>
 #include <QImageReader>
@@ -15,6 +16,7 @@
 
 #include "core/errors.h"
 #include "core/field_rules.h"
+#include "core/number_parser.h"
 #include "core/settings_file.h"
 #include "hexgen/hex_template.h"
 #include "hexgen/morse.h"
@@ -22,6 +24,7 @@
 #include "hexgen/synthesizer.h"
 #include "ui/caption_frame.h"
 #include "ui/field_text.h"
+#include "ui/frequency_summary.h"
 #include "ui/step_button.h"
 #include "ui/window_look.h"
 
@@ -91,6 +94,19 @@ QPushButton* CreateFootButton(QWidget* window, const char* name, const char* cap
     return button;
 }
 
+// A typed text for a message: in German quotes, line breaks shown as " / ", long texts cut.
+std::string QuoteTyped(std::string text) {
+    constexpr std::size_t kShown = 40;
+    for (std::size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at)) {
+        text.replace(at, 2, " / ");
+    }
+    const QString shown = QString::fromStdString(text);
+    if (shown.size() > static_cast<qsizetype>(kShown)) {
+        text = shown.left(static_cast<qsizetype>(kShown)).toStdString() + "…";
+    }
+    return "„" + text + "“";
+}
+
 }  // namespace
 
 QColor StepDoneColor() {
@@ -121,7 +137,11 @@ Form1::Form1(std::filesystem::path workingDirectory, MessagePresenter* messages,
     Command3->setFocus();
 }
 
-Form1::~Form1() = default;
+Form1::~Form1() {
+    // No field-leaving rule while the children are taken down.
+    Text2->removeEventFilter(this);
+    Text3->removeEventFilter(this);
+}
 
 // Controls are created in tab order, so that the focus chain needs no repair.
 void Form1::CreateControls() {
@@ -170,6 +190,10 @@ void Form1::ConnectHandlers() {
     connect(Text3, &QLineEdit::textChanged, this, &Form1::Text3_Change);
     connect(Text4, &QLineEdit::textChanged, this, &Form1::Text4_Change);
     connect(Text5, &QPlainTextEdit::textChanged, this, &Form1::Text5_Change);
+    connect(Text2, &QLineEdit::returnPressed, this, &Form1::LeaveFrequencyField);
+    connect(Text3, &QLineEdit::returnPressed, this, &Form1::LeaveCorrectionField);
+    Text2->installEventFilter(this);
+    Text3->installEventFilter(this);
     connect(Command6, &QPushButton::clicked, this, &Form1::Command6_Click);
     connect(Command9, &QPushButton::clicked, this, &Form1::Command9_Click);
     connect(Command2, &QPushButton::clicked, this, &Form1::Command2_Click);
@@ -201,6 +225,77 @@ bool Form1::Attempt(const std::function<void()>& step) {
     }
 }
 
+bool Form1::eventFilter(QObject* watched, QEvent* event) {
+    // A context menu opened on the field does not leave it.
+    if (event->type() == QEvent::FocusOut &&
+        static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason) {
+        if (watched == Text2) {
+            LeaveFrequencyField();
+        } else if (watched == Text3) {
+            LeaveCorrectionField();
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+// A corrected text runs the field's change handler, which sets the frequency and the button.
+void Form1::LeaveFrequencyField() {
+    ReplaceFieldText(Text2, ApplyFrequencyLowerBound(ReadFieldText(Text2)).Text);
+}
+
+void Form1::LeaveCorrectionField() {
+    ReplaceFieldText(Text3, ApplyCorrectionLowerBound(ReadFieldText(Text3)));
+}
+
+void Form1::LeaveNumberFields() {
+    LeaveFrequencyField();
+    LeaveCorrectionField();
+}
+
+QString Form1::ChangesSinceComputation() const {
+    QStringList changes;
+    bool recompute = false;
+    if (computedFrequency_ && State.OutputFrequency != *computedFrequency_) {
+        changes.append(
+            QString::fromUtf8("Die Frequenz wurde seit „Frequenzdaten berechnen“ geändert (" +
+                              ShortestDecimal(*computedFrequency_) + " → " +
+                              ShortestDecimal(State.OutputFrequency) + " MHz)."));
+        recompute = true;
+    }
+    const double factor = ParseNumber(ReadFieldText(Text3));
+    if (computedFactor_ && factor != *computedFactor_) {
+        changes.append(QString::fromUtf8(
+            "Der Korrekturfaktor wurde seit „Frequenzdaten berechnen“ geändert (" +
+            ShortestDecimal(*computedFactor_) + " → " + ShortestDecimal(factor) + ")."));
+        recompute = true;
+    }
+    if (recompute) {
+        changes.append(QString::fromUtf8("Bitte „Frequenzdaten berechnen“ erneut drücken."));
+    }
+    if (State.IdentStatus == "ein") {
+        // Compared as the encoder reads them: texts that give the same Morse code are equal.
+        const std::string ident = ReadFieldText(Text5);
+        const std::string encoded = encodedIdent_.value_or("");
+        if (BuildMorseBitString(State.MorseTable, ident).Bits !=
+            BuildMorseBitString(State.MorseTable, encoded).Bits) {
+            changes.append(QString::fromUtf8(
+                encodedIdent_ ? "Der Kennungstext wurde seit „Morsecode berechnen“ geändert (" +
+                                    QuoteTyped(encoded) + " → " + QuoteTyped(ident) +
+                                    "). Bitte „Morsecode berechnen“ erneut drücken."
+                              : "Der Kennungstext " + QuoteTyped(ident) +
+                                    " ist noch nicht kodiert, die Kennung ist aber eingeschaltet. "
+                                    "Bitte „Morsecode berechnen“ drücken."));
+        }
+    }
+    if (changes.isEmpty()) {
+        return {};
+    }
+    changes.append(QString::fromUtf8("„save HEX“ hat ") +
+                   QString::fromStdString(QuotePath(HexPath())) +
+                   QString::fromUtf8(" nicht geschrieben."));
+    return changes.join(QLatin1Char('\n'));
+}
+
 void Form1::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.fillRect(rect(), WindowBackgroundColor());
@@ -216,11 +311,14 @@ void Form1::Form_Load() {
     ReplaceFieldText(Text2, settings.FrequencyText);
     ReplaceFieldText(Text3, settings.CorrectionText);
     ReplaceFieldText(Text5, settings.IdentText);
+    // Texts set by the program get the lower bounds at once.
+    LeaveNumberFields();
     // The stored texts enabled these; nothing has been edited yet.
     Command6->setEnabled(false);
     Command9->setEnabled(false);
 
     LoadTemplate(TemplatePath(), State.TemplateLines);
+    State.TemplateAsRead = State.TemplateLines;
     ReplaceFieldText(Text1, "");
     BuildMorseTable(State.MorseTable);
     State.OutputFrequency = kStartFrequency;
@@ -228,8 +326,10 @@ void Form1::Form_Load() {
     State.ExternalKeying = false;
 }
 
+// While typing: the comma rule and the upper bound; the lower bound waits for the field to be
+// left, so that values whose beginnings lie below it can be typed.
 void Form1::Text2_Change() {
-    const FrequencyField corrected = ApplyFrequencyFieldRules(ReadFieldText(Text2));
+    const FrequencyField corrected = ApplyFrequencyTypingRules(ReadFieldText(Text2));
     if (ReplaceFieldText(Text2, corrected.Text)) {
         return;  // the nested run on the corrected text has set the frequency and the button
     }
@@ -239,7 +339,7 @@ void Form1::Text2_Change() {
 
 void Form1::Text3_Change() {
     // The nested run on a corrected text finds nothing more to correct.
-    ReplaceFieldText(Text3, ApplyCorrectionFieldRules(ReadFieldText(Text3)));
+    ReplaceFieldText(Text3, ApplyCorrectionTypingRules(ReadFieldText(Text3)));
 }
 
 void Form1::Text4_Change() {
@@ -254,17 +354,24 @@ void Form1::Text5_Change() {
 }
 
 void Form1::Command6_Click() {
+    LeaveNumberFields();
     // The template and the computation must both succeed before anything visible changes.
     TemplateRecords records;
+    std::string summary;
     const bool computed = Attempt([&] {
         LoadTemplate(TemplatePath(), records);
-        ComputeSynthesizerData(State, ReadFieldText(Text3));
+        const SynthesizerData data = ComputeSynthesizerData(State, ReadFieldText(Text3));
+        summary = FrequencySummary(data, State.OutputFrequency);
     });
     if (!computed) {
         return;
     }
-    State.TemplateLines = std::move(records);
-    ReplaceFieldText(Text1, "");
+    // "save HEX" patches copies of these records; the file is not read again before it.
+    State.TemplateLines = records;
+    State.TemplateAsRead = std::move(records);
+    computedFrequency_ = State.OutputFrequency;
+    computedFactor_ = ParseNumber(ReadFieldText(Text3));
+    ReplaceFieldText(Text1, summary);
     MarkStepDone(Command6);
     Command1->setEnabled(true);
     Command6->setEnabled(true);
@@ -272,13 +379,16 @@ void Form1::Command6_Click() {
 }
 
 void Form1::Command9_Click() {
-    const MorseBitString morse = BuildMorseBitString(State.MorseTable, ReadFieldText(Text5));
+    LeaveNumberFields();
+    const std::string ident = ReadFieldText(Text5);
+    const MorseBitString morse = BuildMorseBitString(State.MorseTable, ident);
     ReplaceFieldText(Text1, morse.Bits);
     if (morse.Truncated) {
         ShowMessage(QString::fromUtf8(kMorseTruncatedMessage));
     }
     // The bit string lives in the output box until it is packed.
     PackMorseBits(ReadFieldText(Text1), State.MorseBytes, State.MorseHex);
+    encodedIdent_ = ident;
     ReplaceFieldText(Text4, "ein");
     State.IdentStatus = "ein";
     State.ExternalKeying = false;
@@ -286,6 +396,7 @@ void Form1::Command9_Click() {
 }
 
 void Form1::Command2_Click() {
+    LeaveNumberFields();
     State.ExternalKeying = true;
     ReplaceFieldText(Text4, "aus");
     MarkStepDone(Command2);
@@ -293,9 +404,20 @@ void Form1::Command2_Click() {
 }
 
 void Form1::Command1_Click() {
-    // Patches a fresh copy of the template, so a second "save HEX" writes a correct file too.
+    LeaveNumberFields();
+    // The file must be the one the screen shows: nothing is written after a change of the
+    // frequency, the factor or the switched-on identification since it was computed.
+    const QString changes = ChangesSinceComputation();
+    if (!changes.isEmpty()) {
+        ShowMessage(changes);
+        return;
+    }
+    // Patches a fresh copy of the records as read, so a second "save HEX" writes a correct file
+    // too, whatever happened to the template file since.
     std::string patchedRecords;
-    if (!Attempt([&] { patchedRecords = SaveHexFile(State, TemplatePath(), HexPath()); })) {
+    if (!Attempt([&] {
+            patchedRecords = SaveHexFile(State, State.TemplateAsRead, TemplatePath(), HexPath());
+        })) {
         return;
     }
     ReplaceFieldText(Text1, patchedRecords);
@@ -305,6 +427,7 @@ void Form1::Command1_Click() {
 }
 
 void Form1::Command3_Click() {
+    LeaveNumberFields();
     const Settings settings{.ReferenceFrequency = State.ReferenceFrequency,
                             .FrequencyText = ReadFieldText(Text2),
                             .CorrectionText = ReadFieldText(Text3),

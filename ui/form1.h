@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "core/generator_state.h"
 #include "ui/message_presenter.h"
@@ -75,6 +77,8 @@ class Form1 : public QWidget {
 
   protected:
     void paintEvent(QPaintEvent* event) override;
+    // Leaving the frequency or correction field applies its lower bound.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
     void CreateControls();
@@ -89,10 +93,26 @@ class Form1 : public QWidget {
     bool Attempt(const std::function<void()>& step);
     void ShowMessage(const QString& text);
 
+    // The lower bounds of the typed numbers, applied when their field is left: focus moves
+    // away, Return is pressed, or a button is clicked.
+    void LeaveFrequencyField();
+    void LeaveCorrectionField();
+    void LeaveNumberFields();
+
+    // What changed on the screen since the values the patch would use were computed, one German
+    // sentence each with the button to press; empty when the file would match the screen.
+    QString ChangesSinceComputation() const;
+
     std::filesystem::path workingDirectory_;
     MessageBoxPresenter messageBoxes_;
     MessagePresenter* messages_;
     QPixmap background_;
+
+    // The frequency and correction factor as the last "Frequenzdaten berechnen" read them.
+    std::optional<double> computedFrequency_;
+    std::optional<double> computedFactor_;
+    // The identification text (CR LF breaks) the last "Morsecode berechnen" encoded.
+    std::optional<std::string> encodedIdent_;
 };
 
 // Turns a button pure green: its step has been carried out.

@@ -151,16 +151,17 @@ TEST(BadTemplate, EachDamageHasANamedOutcome) {
         EncodeIdentification(state, "VVV TEST");
         if (!c.Loads) {
             EXPECT_THROW(LoadTemplate(path, state.TemplateLines), FileError) << c.Name;
-            EXPECT_THROW(SaveHexFile(state, path, folder / "Wendalux.hex"), FileError) << c.Name;
             continue;
         }
-        LoadTemplate(path, state.TemplateLines);
+        LoadTemplate(path, state.TemplateAsRead);
         if (!c.Patches) {
-            EXPECT_THROW(SaveHexFile(state, path, folder / "Wendalux.hex"), FileError) << c.Name;
+            EXPECT_THROW(SaveHexFile(state, state.TemplateAsRead, path, folder / "Wendalux.hex"),
+                         FileError)
+                << c.Name;
             EXPECT_FALSE(std::filesystem::exists(folder / "Wendalux.hex")) << c.Name;
             continue;
         }
-        SaveHexFile(state, path, folder / "Wendalux.hex");
+        SaveHexFile(state, state.TemplateAsRead, path, folder / "Wendalux.hex");
         const std::string written = ReadBytes(folder / "Wendalux.hex");
         EXPECT_EQ(std::count(written.begin(), written.end(), '\n'), 62) << c.Name;
         std::filesystem::remove(folder / "Wendalux.hex");
@@ -191,7 +192,7 @@ TEST(FailingWrites, EveryStepOfBothOutputFiles) {
     const std::string hexBytes = (PatchTemplate(patched), HexFileBytes(patched.TemplateLines));
     const Target targets[] = {
         {"Wendalux.hex",
-         [&] { SaveHexFile(state, folder / "Wendalux.txt", folder / "Wendalux.hex"); },
+         [&] { SaveHexFile(state, records, folder / "Wendalux.txt", folder / "Wendalux.hex"); },
          folder / "Wendalux.hex", CountAtomicWriteSteps(hexBytes)},
         {"init.txt", [&] { SaveSettings(folder / "init.txt", settings); }, folder / "init.txt",
          CountAtomicWriteSteps(SettingsFileBytes(settings))},

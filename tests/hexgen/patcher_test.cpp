@@ -184,26 +184,34 @@ TEST_F(Patcher, AMissingPlaceholderNamesRecordAndWordAndChangesNothing) {
     }
 }
 
-TEST_F(Patcher, PatchingPatchedRecordsFailsWhichIsWhySavingReadsTheTemplateAgain) {
+TEST_F(Patcher, PatchingPatchedRecordsFailsWhichIsWhySavingPatchesACopyOfTheRecordsAsRead) {
     PatchTemplate(state);
     EXPECT_THROW(PatchTemplate(state), FileError);  // record 52's first byte no longer reads FF
 
     TemporaryFolder folder;
     WriteBytes(folder / "Wendalux.txt", JoinRecords(fixture));
+    TemplateRecords asRead{};
+    LoadTemplate(folder / "Wendalux.txt", asRead);
+    const TemplateRecords unpatched = asRead;
     EncodeIdentification(state, "VVV TEST");
     state.IdentStatus = "ein";
     state.ExternalKeying = false;
-    const std::string first = SaveHexFile(state, folder / "Wendalux.txt", folder / "out.hex");
+    const std::string first =
+        SaveHexFile(state, asRead, folder / "Wendalux.txt", folder / "out.hex");
     const std::string firstFile = ReadBytes(folder / "out.hex");
+    EXPECT_EQ(asRead, unpatched);
+    // The template file is not read again: a file replaced or removed in between changes nothing.
+    std::filesystem::remove(folder / "Wendalux.txt");
     state.IdentStatus = "aus";  // "externe Morsetaste" between two saves
     state.ExternalKeying = true;
-    const std::string second = SaveHexFile(state, folder / "Wendalux.txt", folder / "out.hex");
+    const std::string second =
+        SaveHexFile(state, asRead, folder / "Wendalux.txt", folder / "out.hex");
     EXPECT_EQ(first, second);
     const std::string secondFile = ReadBytes(folder / "out.hex");
     EXPECT_NE(firstFile, secondFile);
-    // the second file is what a single save from the template gives for these switches
+    // the second file is what a single patch of the records as read gives for these switches
     GeneratorState fresh = state;
-    LoadTemplate(folder / "Wendalux.txt", fresh.TemplateLines);
+    fresh.TemplateLines = unpatched;
     PatchTemplate(fresh);
     EXPECT_EQ(secondFile, HexFileBytes(fresh.TemplateLines));
     EXPECT_EQ(HexFileBytes(state.TemplateLines), secondFile);
@@ -213,14 +221,22 @@ TEST_F(Patcher, SaveFailuresWriteNothingAndKeepTheState) {
     TemporaryFolder folder;
     WriteBytes(folder / "out.hex", "earlier");
     const TemplateRecords before = state.TemplateLines;
-    EXPECT_THROW(SaveHexFile(state, folder / "missing.txt", folder / "out.hex"), FileError);
-    auto broken = fixture;
+    TemplateRecords broken{};
+    for (int n = 1; n <= 62; ++n) {
+        broken[n] = fixture[n];
+    }
     broken[53] = MakeRecord(0, "00000000000000000000000000000000");
-    WriteBytes(folder / "Wendalux.txt", JoinRecords(broken));
-    EXPECT_THROW(SaveHexFile(state, folder / "Wendalux.txt", folder / "out.hex"), FileError);
+    try {
+        SaveHexFile(state, broken, folder / "Wendalux.txt", folder / "out.hex");
+        ADD_FAILURE() << "a record without its placeholder was patched";
+    } catch (const FileError& error) {
+        EXPECT_NE(std::string(error.what()).find((folder / "Wendalux.txt").string()),
+                  std::string::npos)
+            << error.what();
+    }
     EXPECT_EQ(ReadBytes(folder / "out.hex"), "earlier");
     EXPECT_EQ(state.TemplateLines, before);
-    EXPECT_EQ(CountEntries(folder.path()), 2u);
+    EXPECT_EQ(CountEntries(folder.path()), 1u);
 }
 
 }  // namespace

@@ -147,6 +147,25 @@ TEST(ExactFrequencyTest, ErrorIsExactWhereSubtractingTheRoundedFrequencyIsNot) {
     EXPECT_NEAR(naive, FrequencyErrorHz(data, 144.3), 1e-7);
 }
 
+TEST(ExactFrequencyTest, PllFrequencyIsTheExactFractionRoundedOnce) {
+    // corrected reference * (P1 + 512 + P2 / 1048575) / 128, from Python's fractions module
+    const struct {
+        double Correction;
+        double Frequency;
+        double Pll;
+    } cases[] = {{1, 144.3, 865.799999962747},
+                 {1, 10.1, 969.5999999254941},
+                 {0.99, 200, 1199.999999815598},
+                 {1, 0.313, 240.38399993741507}};
+    for (const auto& c : cases) {
+        const SynthesizerData data = ComputeSynthesizer(25, c.Correction, c.Frequency);
+        EXPECT_EQ(PllFrequency(data), c.Pll) << c.Frequency;
+    }
+    SynthesizerData data = ComputeSynthesizer(25, 1, 144.3);
+    data.P2 = 0.5;
+    EXPECT_THROW(PllFrequency(data), std::invalid_argument);
+}
+
 TEST(ExactFrequencyTest, ValuesThatAreNotParametersAreRefused) {
     SynthesizerData data = ComputeSynthesizer(25, 1, 144.3);
     data.P1 = -512;

@@ -11,6 +11,7 @@
 #include <QTest>
 #include <QTimer>
 #include <cerrno>
+#include <cmath>
 
 #include "core/errors.h"
 #include "core/file_io.h"
@@ -23,6 +24,7 @@
 #include "hexgen/synthesizer.h"
 #include "ui/field_text.h"
 #include "ui/form1.h"
+#include "ui/frequency_summary.h"
 #include "ui/step_button.h"
 #include "ui_test_support.h"
 
@@ -67,9 +69,10 @@ void Retype(QPlainTextEdit* field, const QString& text) {
     QTest::keyClicks(field, text);
 }
 
-// What the core alone makes of the same inputs: the reference file for the usual course.
-std::string CoreHexFile(const std::filesystem::path& directory, const std::string& correctionText,
-                        double outputFrequency, const std::string& ident, bool externalKeying) {
+// What the core alone makes of the same inputs and template records.
+std::string CoreHexFile(const std::filesystem::path& directory, const TemplateRecords& records,
+                        const std::string& correctionText, double outputFrequency,
+                        const std::string& ident, bool externalKeying) {
     ImageInputs inputs;
     inputs.ReferenceFrequency = LoadSettings(directory / "init.txt").ReferenceFrequency;
     inputs.CorrectionFactor = ParseNumber(correctionText);
@@ -77,9 +80,38 @@ std::string CoreHexFile(const std::filesystem::path& directory, const std::strin
     inputs.IdentText = externalKeying ? std::string() : ident;
     inputs.IdentEnabled = !externalKeying;
     inputs.ExternalKeying = externalKeying;
-    TemplateRecords records{};
-    LoadTemplate(directory / "Wendalux.txt", records);
     return HexFileBytes(GenerateImage(inputs, records, directory / "Wendalux.txt").Records);
+}
+
+TemplateRecords ReadRecords(const std::filesystem::path& templatePath) {
+    TemplateRecords records{};
+    LoadTemplate(templatePath, records);
+    return records;
+}
+
+// The same from the template file as it is now: the reference file for the usual course.
+std::string CoreHexFile(const std::filesystem::path& directory, const std::string& correctionText,
+                        double outputFrequency, const std::string& ident, bool externalKeying) {
+    return CoreHexFile(directory, ReadRecords(directory / "Wendalux.txt"), correctionText,
+                       outputFrequency, ident, externalKeying);
+}
+
+// The sample template with other data bytes in record 20 (and its checksum): a different,
+// valid template.
+QByteArray OtherTemplate() {
+    QList<QByteArray> lines = SampleTemplate().split('\n');
+    std::string record = lines[19].trimmed().toStdString();
+    record.replace(9, 4, "ABCD");
+    UpdateRecordChecksum(record);
+    lines[19] = QByteArray::fromStdString(record) + "\r";
+    return lines.join('\n');
+}
+
+// Shows the window and makes it the active one, so that focus moves as for a user.
+bool ShowActive(Form1& form) {
+    form.show();
+    form.activateWindow();
+    return QTest::qWaitForWindowActive(&form);
 }
 
 QByteArray Bytes(const std::string& text) {
@@ -203,12 +235,16 @@ class Form1BehaviourTest : public QObject {
 
     // ---- typing rules -----------------------------------------------------------------------
 
+    // The comma rule and the upper bound at every keystroke; the lower bound waits until the
+    // field is left, so that 0.35 can be typed through 0.3.
     void frequencyFieldRulesAtEveryKeystroke_data() {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QStringList>("texts");          // the field after each keystroke
         QTest::addColumn<QList<double>>("frequencies");  // OutputFrequency after each keystroke
-        QTest::newRow("0.2 clamps up")
-            << "0.2" << QStringList{"0", "0.", "0.313"} << QList<double>{0, 0, 0.313};
+        QTest::newRow("0.35 ends as typed")
+            << "0.35" << QStringList{"0", "0.", "0.3", "0.35"} << QList<double>{0, 0, 0.3, 0.35};
+        QTest::newRow("0.2 stays while typing")
+            << "0.2" << QStringList{"0", "0.", "0.2"} << QList<double>{0, 0, 0.2};
         QTest::newRow("250 clamps down")
             << "250" << QStringList{"2", "25", "200.0"} << QList<double>{2, 25, 200};
         QTest::newRow("200 stands")
@@ -256,12 +292,15 @@ class Form1BehaviourTest : public QObject {
         QTest::addColumn<QString>("text");
         QTest::addColumn<bool>("keyByKey");  // typed, or pasted as a whole
         QTest::addColumn<QString>("shown");
-        QTest::newRow("0.5 typed") << "0.5" << true << "0.99";
+        // Key by key the lower bound waits until the field is left.
+        QTest::newRow("0.5 typed") << "0.5" << true << "0.5";
+        QTest::newRow("0.995 typed") << "0.995" << true << "0.995";
+        QTest::newRow("0.9 typed") << "0.9" << true << "0.9";
         QTest::newRow("2 typed") << "2" << true << "1.11";
         QTest::newRow("1.11 pasted stands") << "1.11" << false << "1.11";
         QTest::newRow("0.99 pasted stands") << "0.99" << false << "0.99";
-        // Key by key, 0.9 is already below the range and becomes 0.99 before the last 9.
-        QTest::newRow("0.99 typed") << "0.99" << true << "0.999";
+        QTest::newRow("0.99 typed") << "0.99" << true << "0.99";
+        QTest::newRow("1.2 typed") << "1.2" << true << "1.11";
         QTest::newRow("comma typed") << "1,05" << true << "1.05";
         QTest::newRow("comma pasted") << "1,05" << false << "1.";
         QTest::newRow("zero stands") << "0" << true << "0";
@@ -287,6 +326,88 @@ class Form1BehaviourTest : public QObject {
         QCOMPARE(EnabledButtons(*form), (ButtonStates{false, false, false, false, true}));
         QCOMPARE(form->State.OutputFrequency, before.OutputFrequency);
         QCOMPARE(form->State.CorrectedReference, before.CorrectedReference);
+    }
+
+    void lowerBoundWhenTheFieldIsLeft_data() {
+        QTest::addColumn<QString>("field");  // Text2 or Text3
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("leave");  // Return, focus, click
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("0.2 MHz, Return") << "Text2"
+                                         << "0.2"
+                                         << "Return"
+                                         << "0.313";
+        QTest::newRow("0.2 MHz, focus to the factor") << "Text2"
+                                                      << "0.2"
+                                                      << "focus"
+                                                      << "0.313";
+        QTest::newRow("0.2 MHz, button") << "Text2"
+                                         << "0.2"
+                                         << "click"
+                                         << "0.313";
+        QTest::newRow("0.35 MHz, focus") << "Text2"
+                                         << "0.35"
+                                         << "focus"
+                                         << "0.35";
+        QTest::newRow("0 MHz passes") << "Text2"
+                                      << "0"
+                                      << "focus"
+                                      << "0";
+        QTest::newRow("factor 0.5, Return") << "Text3"
+                                            << "0.5"
+                                            << "Return"
+                                            << "0.99";
+        QTest::newRow("factor 0.9, focus") << "Text3"
+                                           << "0.9"
+                                           << "focus"
+                                           << "0.99";
+        QTest::newRow("factor 0.5, button") << "Text3"
+                                            << "0.5"
+                                            << "click"
+                                            << "0.99";
+        QTest::newRow("factor 0.995, button") << "Text3"
+                                              << "0.995"
+                                              << "click"
+                                              << "0.995";
+        QTest::newRow("empty factor passes") << "Text3"
+                                             << ""
+                                             << "Return"
+                                             << "";
+    }
+
+    void lowerBoundWhenTheFieldIsLeft() {
+        QFETCH(QString, field);
+        QFETCH(QString, typed);
+        QFETCH(QString, leave);
+        QFETCH(QString, shown);
+        WorkingDirectory directory;
+        RecordingPresenter messages;
+        const auto form = StartWindow(directory, messages);
+        QVERIFY(ShowActive(*form));
+        Retype(form->Text2, QStringLiteral("144.3"));  // enables "Frequenzdaten berechnen"
+        QLineEdit* edit = field == "Text2" ? form->Text2 : form->Text3;
+        Retype(edit, typed);
+        QCOMPARE(edit->text(), typed);  // not yet corrected
+        if (leave == "Return") {
+            QTest::keyClick(edit, Qt::Key_Return);
+            QCOMPARE(QApplication::focusWidget(), edit);
+        } else if (leave == "focus") {
+            (edit == form->Text2 ? form->Text3 : form->Text2)->setFocus();
+        } else {
+            QTest::mouseClick(form->Command6, Qt::LeftButton);
+        }
+        QCOMPARE(edit->text(), shown);
+        const double frequency = ParseNumber(form->Text2->text().toStdString());
+        QCOMPARE(form->State.OutputFrequency, frequency);
+        if (leave == "click") {
+            // The button computes with the corrected value.
+            QVERIFY2(messages.Messages.isEmpty(), qPrintable(messages.Messages.join('\n')));
+            const SynthesizerData data =
+                ComputeSynthesizer(25, ParseNumber(form->Text3->text().toStdString()), frequency);
+            QCOMPARE(form->State.CorrectedReference, data.CorrectedReference);
+            QCOMPARE(form->State.P1, data.P1);
+            QCOMPARE(form->State.P2, data.P2);
+        }
     }
 
     void statusFieldKeepsIdentStatusInStep_data() {
@@ -361,7 +482,8 @@ class Form1BehaviourTest : public QObject {
         QTest::mouseClick(form->Command6, Qt::LeftButton);
         QCOMPARE(EnabledButtons(*form), (ButtonStates{true, false, true, true, true}));
         QCOMPARE(Greens(*form), (GreenFaces{true, false, false}));
-        QCOMPARE(form->Text1->toPlainText(), QString());
+        QCOMPARE(form->Text1->toPlainText(),
+                 FieldTextFromCrLf(FrequencySummary(ComputeSynthesizer(25, 1.01, 10.1), 10.1)));
 
         Retype(form->Text5, QStringLiteral("DL0ABC"));
         QCOMPARE(EnabledButtons(*form), (ButtonStates{true, true, true, true, true}));
@@ -521,6 +643,262 @@ class Form1BehaviourTest : public QObject {
         QCOMPARE(directory.Read("Wendalux.hex"), first);
         QCOMPARE(directory.Read("Wendalux.hex"),
                  Bytes(CoreHexFile(directory.StdPath(), "1.000", 144.3, "", true)));
+    }
+
+    // ---- the file matches the screen ----------------------------------------------------------
+
+    void saveHexRefusesAfterAChangeUntilRecomputed_data() {
+        QTest::addColumn<bool>("externalKey");  // "externe Morsetaste" after "Morsecode berechnen"
+        QTest::addColumn<QString>("field");     // Text2, Text3 or Text5
+        QTest::addColumn<QString>("changed");
+        QTest::addColumn<QStringList>("mentions");  // empty: no refusal
+        QTest::addColumn<QString>("recompute");     // the button the message names
+        const QStringList none;
+        QTest::newRow("frequency 10.1 to 145")
+            << false << "Text2"
+            << "145"
+            << QStringList{"Frequenz", "10.1 → 145 MHz", "„Frequenzdaten berechnen“ erneut"}
+            << "Command6";
+        QTest::newRow("frequency typed 0.2, the click reads 0.313")
+            << false << "Text2"
+            << "0.2" << QStringList{"10.1 → 0.313 MHz", "„Frequenzdaten berechnen“ erneut"}
+            << "Command6";
+        QTest::newRow("factor 1.000 to 1.05")
+            << false << "Text3"
+            << "1.05"
+            << QStringList{"Korrekturfaktor", "(1 → 1.05)", "„Frequenzdaten berechnen“ erneut"}
+            << "Command6";
+        QTest::newRow("factor typed 0.5, the click reads 0.99")
+            << false << "Text3"
+            << "0.5" << QStringList{"(1 → 0.99)"} << "Command6";
+        QTest::newRow("identification VVV to VVV TEST")
+            << false << "Text5"
+            << "VVV TEST"
+            << QStringList{"Kennungstext", "„VVV“ → „VVV TEST“", "„Morsecode berechnen“ erneut"}
+            << "Command9";
+        QTest::newRow("identification changed, but external keying") << true << "Text5"
+                                                                     << "VVV TEST" << none << "";
+        QTest::newRow("frequency 10.10 reads as 10.1") << false << "Text2"
+                                                       << "10.10" << none << "";
+        QTest::newRow("factor 1 reads as 1.000") << false << "Text3"
+                                                 << "1" << none << "";
+        QTest::newRow("identification vvv encodes as VVV") << false << "Text5"
+                                                           << "vvv" << none << "";
+    }
+
+    void saveHexRefusesAfterAChangeUntilRecomputed() {
+        QFETCH(bool, externalKey);
+        QFETCH(QString, field);
+        QFETCH(QString, changed);
+        QFETCH(QStringList, mentions);
+        QFETCH(QString, recompute);
+        WorkingDirectory directory;
+        RecordingPresenter messages;
+        const auto form = StartWindow(directory, messages);
+        Retype(form->Text2, QStringLiteral("10.1"));
+        form->Command6_Click();
+        Retype(form->Text5, QStringLiteral("VVV"));
+        form->Command9_Click();
+        if (externalKey) {
+            form->Command2_Click();
+        }
+        if (field == "Text2") {
+            Retype(form->Text2, changed);
+        } else if (field == "Text3") {
+            Retype(form->Text3, changed);
+        } else {
+            Retype(form->Text5, changed);
+        }
+        const QStringList files = directory.Snapshot();
+        const GeneratorState before = form->State;
+        const QString output = form->Text1->toPlainText();
+
+        QTest::mouseClick(form->Command1, Qt::LeftButton);
+
+        if (mentions.isEmpty()) {
+            QVERIFY2(messages.Messages.isEmpty(), qPrintable(messages.Messages.join('\n')));
+            QVERIFY(directory.Exists("Wendalux.hex"));
+            return;
+        }
+        QCOMPARE(messages.Messages.size(), 1);
+        for (const QString& part : mentions) {
+            QVERIFY2(messages.Messages.front().contains(part),
+                     qPrintable(messages.Messages.front()));
+        }
+        QVERIFY2(messages.Messages.front().contains(directory.FilePath("Wendalux.hex")),
+                 qPrintable(messages.Messages.front()));
+        QCOMPARE(messages.Owners.front(), form.get());
+        // Nothing written, nothing else changed; the buttons stay as they were.
+        QCOMPARE(directory.Snapshot(), files);
+        QCOMPARE(form->Text1->toPlainText(), output);
+        QCOMPARE(EnabledButtons(*form), (ButtonStates{true, true, externalKey, true, true}));
+        QCOMPARE(Greens(*form), (GreenFaces{true, true, externalKey}));
+        QVERIFY(form->State.TemplateLines == before.TemplateLines);
+        QVERIFY(form->State.MorseHex == before.MorseHex);
+        QCOMPARE(form->State.P1, before.P1);
+
+        // After the named button the same "save HEX" writes the file of the screen.
+        QTest::mouseClick(recompute == "Command6" ? form->Command6 : form->Command9,
+                          Qt::LeftButton);
+        QTest::mouseClick(form->Command1, Qt::LeftButton);
+        QCOMPARE(messages.Messages.size(), 1);
+        QCOMPARE(
+            directory.Read("Wendalux.hex"),
+            Bytes(CoreHexFile(directory.StdPath(), form->Text3->text().toStdString(),
+                              form->State.OutputFrequency, ReadFieldText(form->Text5), false)));
+    }
+
+    void saveHexNamesEveryChangeAndAnIdentificationNeverEncoded() {
+        WorkingDirectory directory;
+        RecordingPresenter messages;
+        const auto form = StartWindow(directory, messages);
+        Retype(form->Text2, QStringLiteral("10.1"));
+        form->Command6_Click();
+        Retype(form->Text4, QStringLiteral("ein"));  // switched on by hand, nothing encoded
+        Retype(form->Text2, QStringLiteral("145"));
+        Retype(form->Text3, QStringLiteral("1.05"));
+        form->Command1_Click();
+        QCOMPARE(messages.Messages.size(), 1);
+        const QString& message = messages.Messages.front();
+        for (const char* part :
+             {"10.1 → 145 MHz", "(1 → 1.05)", "„VVV TEST“ ist noch nicht kodiert",
+              "„Morsecode berechnen“ drücken"}) {
+            QVERIFY2(message.contains(QString::fromUtf8(part)), qPrintable(message));
+        }
+        QVERIFY(!directory.Exists("Wendalux.hex"));
+    }
+
+    void frequencyDataShowsWhatTheBeaconTransmits_data() {
+        QTest::addColumn<QString>("frequency");
+        QTest::addColumn<QString>("correction");
+        QTest::newRow("144.3 MHz") << "144.3"
+                                   << "1.000";
+        QTest::newRow("10.1 MHz, factor 1.01") << "10.1"
+                                               << "1.01";
+        QTest::newRow("0.313 MHz, factor 0.99") << "0.313"
+                                                << "0.99";
+        QTest::newRow("200 MHz, factor 1.11") << "200"
+                                              << "1.11";
+    }
+
+    void frequencyDataShowsWhatTheBeaconTransmits() {
+        QFETCH(QString, frequency);
+        QFETCH(QString, correction);
+        WorkingDirectory directory;
+        RecordingPresenter messages;
+        const auto form = StartWindow(directory, messages);
+        Retype(form->Text2, frequency);
+        Retype(form->Text3, correction);
+        QTest::mouseClick(form->Command6, Qt::LeftButton);
+        const QStringList lines = form->Text1->toPlainText().split(QLatin1Char('\n'));
+        QCOMPARE(lines.size(), 6);  // five lines, each ended
+        const double requested = frequency.toDouble();
+        const SynthesizerData data = ComputeSynthesizer(25, correction.toDouble(), requested);
+        // Each figure is the core's own, read back from the text to the last bit.
+        const auto figure = [&](int line, const QString& label) {
+            const QString text = lines[line];
+            if (!text.startsWith(label)) {
+                qWarning("line %d: %s", line, qPrintable(text));
+                return -1.0;
+            }
+            return text.mid(label.size()).section(QLatin1Char(' '), 0, 0).toDouble();
+        };
+        QCOMPARE(figure(0, QStringLiteral("Sendefrequenz: ")), AchievedFrequency(data));
+        QCOMPARE(figure(3, QStringLiteral("PLL-Frequenz: ")), PllFrequency(data));
+        QCOMPARE(figure(4, QStringLiteral("Korrigierte Referenz: ")), data.CorrectedReference);
+        const double errorHz = FrequencyErrorHz(data, requested);
+        const QString deviation = QStringLiteral("Abweichung von %1 MHz: ")
+                                      .arg(QString::fromStdString(ShortestDecimal(requested)));
+        const double shownHz = figure(1, deviation);
+        QVERIFY2(std::fabs(shownHz - errorHz) <= std::fabs(errorHz) * 0.006, qPrintable(lines[1]));
+        QVERIFY2(lines[1].endsWith(QStringLiteral(" ppm")), qPrintable(lines[1]));
+        QCOMPARE(lines[2], QStringLiteral("Teiler: %1 (Code %2)")
+                               .arg(data.Divider)
+                               .arg(QString::fromStdString(data.RDividerCode)));
+        // The PLL runs at the output frequency times the divider.
+        QVERIFY(std::fabs(PllFrequency(data) - AchievedFrequency(data) * data.Divider) <
+                1e-9 * PllFrequency(data));
+
+        // "Morsecode berechnen" replaces the summary as before.
+        ReplaceFieldText(form->Text5, "E");
+        QTest::mouseClick(form->Command9, Qt::LeftButton);
+        QCOMPARE(form->Text1->toPlainText(), QStringLiteral("1000"));
+    }
+
+    void frequencySummaryOfTheWorkedExample() {
+        const std::string summary = FrequencySummary(ComputeSynthesizer(25, 1, 144.3), 144.3);
+        QCOMPARE(QString::fromStdString(summary),
+                 QString::fromUtf8("Sendefrequenz: 144.29999999379118 MHz\r\n"
+                                   "Abweichung von 144.3 MHz: -0.00621 Hz = -0.0000430 ppm\r\n"
+                                   "Teiler: 6 (Code 00)\r\n"
+                                   "PLL-Frequenz: 865.799999962747 MHz\r\n"
+                                   "Korrigierte Referenz: 25 MHz\r\n"));
+        QCOMPARE(QString::fromStdString(SignedThreeDigits(0)), QStringLiteral("0"));
+        QCOMPARE(QString::fromStdString(SignedThreeDigits(1234.6)), QStringLiteral("+1235"));
+        QCOMPARE(QString::fromStdString(SignedThreeDigits(-0.031044)), QStringLiteral("-0.0310"));
+    }
+
+    void saveHexPatchesTheTemplateAsRead_data() {
+        QTest::addColumn<QString>("change");
+        QTest::newRow("template replaced") << "replaced";
+        QTest::newRow("template removed") << "removed";
+        QTest::newRow("template cut to 61 lines") << "cut";
+    }
+
+    void saveHexPatchesTheTemplateAsRead() {
+        QFETCH(QString, change);
+        WorkingDirectory directory;
+        RecordingPresenter messages;
+        const auto form = StartWindow(directory, messages);
+        const TemplateRecords asRead = ReadRecords(directory.StdPath() / "Wendalux.txt");
+        Retype(form->Text2, QStringLiteral("144.3"));
+        form->Command6_Click();
+        if (change == "replaced") {
+            directory.Write("Wendalux.txt", OtherTemplate());
+        } else if (change == "removed") {
+            directory.Remove("Wendalux.txt");
+        } else {
+            directory.Write("Wendalux.txt",
+                            SampleTemplate().left(SampleTemplate().lastIndexOf(":0000")));
+        }
+        ReplaceFieldText(form->Text5, "VVV");
+        form->Command9_Click();
+        form->Command1_Click();
+        QVERIFY2(messages.Messages.isEmpty(), qPrintable(messages.Messages.join('\n')));
+        const std::string withIdent =
+            CoreHexFile(directory.StdPath(), asRead, "1.000", 144.3, "VVV", false);
+        QCOMPARE(directory.Read("Wendalux.hex"), Bytes(withIdent));
+        QCOMPARE(HexFileBytes(form->State.TemplateLines), withIdent);
+        QVERIFY(form->State.TemplateAsRead == asRead);
+
+        // A second save after "externe Morsetaste" patches the same records again.
+        form->Command2_Click();
+        form->Command1_Click();
+        QVERIFY2(messages.Messages.isEmpty(), qPrintable(messages.Messages.join('\n')));
+        // The identification table keeps VVV; its switch is off.
+        const ImageInputs keyed{25, 1, 144.3, "VVV", false, true};
+        const std::string keyedFile = HexFileBytes(
+            GenerateImage(keyed, asRead, directory.StdPath() / "Wendalux.txt").Records);
+        QCOMPARE(directory.Read("Wendalux.hex"), Bytes(keyedFile));
+
+        // "Frequenzdaten berechnen" reads the file as it is now.
+        Retype(form->Text2, QStringLiteral("144.3"));
+        const bool readable = change == "replaced";
+        form->Command6_Click();
+        QCOMPARE(messages.Messages.size(), readable ? 0 : 1);
+        if (readable) {
+            form->Command1_Click();
+            const std::string fromNewFile =
+                HexFileBytes(GenerateImage(keyed, ReadRecords(directory.StdPath() / "Wendalux.txt"),
+                                           directory.StdPath() / "Wendalux.txt")
+                                 .Records);
+            QCOMPARE(directory.Read("Wendalux.hex"), Bytes(fromNewFile));
+            QVERIFY(fromNewFile != keyedFile);
+            QVERIFY(form->State.TemplateAsRead != asRead);
+        } else {
+            QVERIFY(messages.Messages.front().contains(directory.FilePath("Wendalux.txt")));
+            QVERIFY(form->State.TemplateAsRead == asRead);
+        }
     }
 
     // ---- the 512-unit notice ------------------------------------------------------------------
@@ -692,10 +1070,8 @@ class Form1BehaviourTest : public QObject {
                                                      << "Wendalux.hex";
         QTest::newRow("disk full while writing") << "disk full"
                                                  << "Wendalux.hex";
-        QTest::newRow("template lost its placeholder") << "placeholder"
-                                                       << "Wendalux.txt";
-        QTest::newRow("template deleted") << "template deleted"
-                                          << "Wendalux.txt";
+        QTest::newRow("template without its placeholder") << "placeholder"
+                                                          << "Wendalux.txt";
     }
 
     void saveHexFailures() {
@@ -705,6 +1081,14 @@ class Form1BehaviourTest : public QObject {
         RecordingPresenter messages;
         const auto form = StartWindow(directory, messages);
         form->show();
+        if (breakage == "placeholder") {
+            // Read by "Frequenzdaten berechnen", which checks no placeholder.
+            QByteArray broken = SampleTemplate();
+            const qsizetype record52 = broken.indexOf(":10032000FF0C");
+            QVERIFY(record52 > 0);
+            broken.replace(record52 + 9, 4, "FE0C");
+            directory.Write("Wendalux.txt", broken);
+        }
         Retype(form->Text2, QStringLiteral("144.3"));
         form->Command6_Click();
         ReplaceFieldText(form->Text5, "VVV");
@@ -713,14 +1097,6 @@ class Form1BehaviourTest : public QObject {
             QVERIFY(QDir(directory.Path()).mkpath("Wendalux.hex/inhalt"));
         } else if (breakage == "disk full") {
             SetWriteFaultInjection({2, ENOSPC});
-        } else if (breakage == "placeholder") {
-            QByteArray broken = SampleTemplate();
-            const qsizetype record52 = broken.indexOf(":10032000FF0C");
-            QVERIFY(record52 > 0);
-            broken.replace(record52 + 9, 4, "FE0C");
-            directory.Write("Wendalux.txt", broken);
-        } else {
-            directory.Remove("Wendalux.txt");
         }
         const QStringList files = directory.Snapshot();
         const GeneratorState before = form->State;

@@ -35,7 +35,9 @@
 #include "hexgen/morse.h"
 #include "hexgen/patcher.h"
 #include "hexgen/synthesizer.h"
+#include "ui/field_text.h"
 #include "ui/form1.h"
+#include "ui/frequency_summary.h"
 #include "ui/step_button.h"
 #include "ui_test_support.h"
 
@@ -102,6 +104,8 @@ class ControllerModel {
         SetText(kText2, frequency);
         SetText(kText3, correction);
         SetText(kText5, ident);
+        LeaveField(kText2);  // texts set by the program get the lower bounds at once
+        LeaveField(kText3);
         Enabled[kCommand6] = false;
         Enabled[kCommand9] = false;
         TemplateLines = loadedTemplate_;
@@ -118,10 +122,24 @@ class ControllerModel {
         RunChangeHandler(field);
     }
 
+    // The frequency or correction field was left (focus moved away, Return): its lower bound.
+    void LeaveField(Field field) {
+        const double value = ParseText(Text[field]);
+        if (field == kText2 && value > 0 && value < 0.313) {
+            SetText(kText2, QStringLiteral("0.313"));
+        }
+        if (field == kText3 && value > 0 && value < 0.99) {
+            SetText(kText3, QStringLiteral("0.99"));
+        }
+    }
+
     Outcome Click(Button button) {
         if (!Enabled[button]) {
             return Outcome::Ignored;
         }
+        // Clicking a button leaves the number fields.
+        LeaveField(kText2);
+        LeaveField(kText3);
         switch (button) {
             case kCommand6:
                 return FrequencyData();
@@ -135,6 +153,9 @@ class ControllerModel {
                 return Outcome::Ended;
         }
     }
+
+    // The template as read: start-up and every "Frequenzdaten berechnen" read the same file.
+    const TemplateRecords& TemplateAsRead() const { return loadedTemplate_; }
 
     std::array<QString, kFieldCount> Text;
     QString Text1;  // the output box
@@ -188,13 +209,10 @@ class ControllerModel {
         }
     }
 
+    // While typing only the comma rule and the upper bound act.
     void FrequencyChanged() {
         ApplyComma(kText2);
         OutputFrequency = ParseText(Text[kText2]);
-        if (OutputFrequency > 0 && OutputFrequency < 0.313) {
-            OutputFrequency = 0.313;
-            SetText(kText2, QStringLiteral("0.313"));
-        }
         if (OutputFrequency > 200) {
             SetText(kText2, QStringLiteral("200.0"));
         }
@@ -203,10 +221,6 @@ class ControllerModel {
 
     void CorrectionChanged() {
         ApplyComma(kText3);
-        const double factor = ParseText(Text[kText3]);
-        if (factor > 0 && factor < 0.99) {
-            SetText(kText3, QStringLiteral("0.99"));
-        }
         if (ParseText(Text[kText3]) > 1.11) {
             SetText(kText3, QStringLiteral("1.11"));
         }
@@ -229,7 +243,8 @@ class ControllerModel {
         }
         LastSynthesis = SynthesisRun{Reference, OutputFrequency, correction, *data};
         TemplateLines = loadedTemplate_;
-        Text1.clear();
+        // What the beacon transmits, from the core's exact routines.
+        Text1 = FieldTextFromCrLf(FrequencySummary(*data, OutputFrequency));
         Green[kStep6] = true;
         Enabled[kCommand1] = true;
         Enabled[kCommand6] = true;
@@ -264,15 +279,23 @@ class ControllerModel {
         return Outcome::Ran;
     }
 
-    // The file the core makes of the same inputs, computed afresh from the template file.
+    // Refused while the screen differs from what the file would hold: the frequency or factor
+    // as the computation reads them, or (identification on) the Morse code of the text. Else the
+    // file the core makes of the same inputs from the template as read at start-up or by the
+    // last "Frequenzdaten berechnen" (the sessions never change the template file).
     Outcome SaveHex() {
         const SynthesisRun& run = *LastSynthesis;  // "save HEX" is only reachable through it
-        const ImageInputs inputs{run.Reference,        run.Correction,
-                                 run.Frequency,        LastMorseIdent.value_or(""),
-                                 IdentStatus == "ein", ExternalKeying};
-        TemplateRecords records{};
-        LoadTemplate(templatePath_, records);
-        const GeneratedImage image = GenerateImage(inputs, records, templatePath_);
+        const std::string ident = CrLfText(Text[kText5]);
+        const std::string encoded = LastMorseIdent.value_or("");
+        if (OutputFrequency != run.Frequency || ParseText(Text[kText3]) != run.Correction ||
+            (IdentStatus == "ein" && BuildMorseBitString(morseTable_, ident).Bits !=
+                                         BuildMorseBitString(morseTable_, encoded).Bits)) {
+            ExpectedMessages.append(QString());
+            return Outcome::Refused;
+        }
+        const ImageInputs inputs{run.Reference, run.Correction,       run.Frequency,
+                                 encoded,       IdentStatus == "ein", ExternalKeying};
+        const GeneratedImage image = GenerateImage(inputs, loadedTemplate_, templatePath_);
         ExpectedHexFile = HexFileBytes(image.Records);
         TemplateLines = image.Records;
         // The output box shows the four synthesizer records 52 to 55, joined.
@@ -493,6 +516,9 @@ class Session {
   public:
     Session(std::uint32_t seed, RunFigures& figures, const QString& srecCat)
         : seed_(seed), rng_(seed), figures_(figures), srecCat_(srecCat) {}
+    ~Session() { QObject::disconnect(focusWatch_); }
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
 
     // Empty when window and model agreed throughout; else the seed, the steps and the first
     // disagreement.
@@ -552,6 +578,16 @@ class Session {
             Fail(QStringLiteral("the window did not start"));
             return;
         }
+        // Where the focus goes is the toolkit's business; the model learns when a number field
+        // lost it, whatever moved it (a key sent to another field, a click, a message box).
+        text2_ = form_->Text2;
+        text3_ = form_->Text3;
+        focusWatch_ = QObject::connect(qApp, &QApplication::focusChanged, form_.get(),
+                                       [this](QWidget* old, QWidget* now) {
+                                           if (old != now && (old == text2_ || old == text3_)) {
+                                               model_->LeaveField(old == text2_ ? kText2 : kText3);
+                                           }
+                                       });
         form_->show();
         model_->StartUp(storedFrequency_, storedCorrection_, storedIdent_);
         settingsBefore_ = directory_.Read(QStringLiteral("init.txt"));
@@ -789,6 +825,8 @@ class Session {
         SendKey(field, key);
         if (edited) {
             model_->UserEdit(field, *edited);
+        } else if (key.Code == Qt::Key_Return && (field == kText2 || field == kText3)) {
+            model_->LeaveField(field);  // Return leaves the field in place
         }
         ++figures_.Keys;
         Check();
@@ -932,6 +970,8 @@ class Session {
                      Number(s.P1), Number(s.P2), QString::fromStdString(s.RDividerCode)));
         d.Expect(s.TemplateLines == m.TemplateLines,
                  QStringLiteral("TemplateLines differ from the template as the model expects"));
+        d.Expect(s.TemplateAsRead == m.TemplateAsRead(),
+                 QStringLiteral("TemplateAsRead differs from the template as read"));
         d.Expect(s.MorseHex == m.MorseHex,
                  QStringLiteral("MorseHex differs from the last encoding's"));
         CheckMessages(d);
@@ -1056,6 +1096,9 @@ class Session {
     ClosingMessageBoxes boxes_;
     std::optional<ControllerModel> model_;
     std::unique_ptr<Form1> form_;
+    QWidget* text2_ = nullptr;
+    QWidget* text3_ = nullptr;
+    QMetaObject::Connection focusWatch_;
     QString storedFrequency_;
     QString storedCorrection_;
     QString storedIdent_;
@@ -1120,13 +1163,21 @@ class RandomSessionsTest : public QObject {
             for (int k = 0; k < length; ++k) {
                 text += alphabet.at(static_cast<int>(rng() % alphabet.size()));
             }
+            // While typing: the keystroke rules; once left: the start-up rules.
             model.UserEdit(kText2, QStringLiteral("x"));
             model.UserEdit(kText2, text);
+            const FrequencyField typed = ApplyFrequencyTypingRules(text.toStdString());
+            QCOMPARE(model.Text[kText2], QString::fromStdString(typed.Text));
+            QCOMPARE(model.OutputFrequency, typed.Value);
+            model.LeaveField(kText2);
             const FrequencyField frequency = ApplyFrequencyFieldRules(text.toStdString());
             QCOMPARE(model.Text[kText2], QString::fromStdString(frequency.Text));
             QCOMPARE(model.OutputFrequency, frequency.Value);
             model.UserEdit(kText3, QStringLiteral("x"));
             model.UserEdit(kText3, text);
+            QCOMPARE(model.Text[kText3],
+                     QString::fromStdString(ApplyCorrectionTypingRules(text.toStdString())));
+            model.LeaveField(kText3);
             QCOMPARE(model.Text[kText3],
                      QString::fromStdString(ApplyCorrectionFieldRules(text.toStdString())));
         }

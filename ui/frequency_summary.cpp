@@ -1,0 +1,50 @@
+#include "ui/frequency_summary.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <stdexcept>
+
+#include "core/number_parser.h"
+
+namespace wendalux {
+
+std::string SignedThreeDigits(double value) {
+    if (value == 0 || !std::isfinite(value)) {
+        return value == 0 ? "0" : ShortestDecimal(value);
+    }
+    const int magnitude = static_cast<int>(std::floor(std::log10(std::fabs(value))));
+    const int decimals = std::clamp(2 - magnitude, 0, 15);
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%+.*f", decimals, value);
+    return buffer;
+}
+
+std::string FrequencySummary(const SynthesizerData& data, double requestedFrequency) {
+    std::string achieved;
+    std::string deviation;
+    std::string pll;
+    try {
+        achieved = ShortestDecimal(AchievedFrequency(data)) + " MHz";
+        const double errorHz = FrequencyErrorHz(data, requestedFrequency);
+        deviation = SignedThreeDigits(errorHz) +
+                    " Hz = " + SignedThreeDigits(errorHz / requestedFrequency) + " ppm";
+        pll = ShortestDecimal(PllFrequency(data)) + " MHz";
+    } catch (const std::invalid_argument&) {
+        // Not reached for data that ComputeSynthesizer accepted.
+        const std::string none = "nicht berechenbar (Synthesizerdaten außerhalb des Bereichs)";
+        achieved = achieved.empty() ? none : achieved;
+        deviation = deviation.empty() ? none : deviation;
+        pll = none;
+    }
+    std::string summary;
+    summary += "Sendefrequenz: " + achieved + "\r\n";
+    summary +=
+        "Abweichung von " + ShortestDecimal(requestedFrequency) + " MHz: " + deviation + "\r\n";
+    summary += "Teiler: " + std::to_string(data.Divider) + " (Code " + data.RDividerCode + ")\r\n";
+    summary += "PLL-Frequenz: " + pll + "\r\n";
+    summary += "Korrigierte Referenz: " + ShortestDecimal(data.CorrectedReference) + " MHz\r\n";
+    return summary;
+}
+
+}  // namespace wendalux

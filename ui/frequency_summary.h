@@ -1,0 +1,20 @@
+#pragma once
+
+#include <string>
+
+#include "hexgen/synthesizer.h"
+
+namespace wendalux {
+
+// The output box after "Frequenzdaten berechnen": what the beacon will really transmit. Five
+// lines, each ended with CR LF: the frequency the synthesizer produces (shortest decimal that
+// reads back to the exact achieved frequency, so the error shows), the deviation in Hz and ppm,
+// the divider and its code, the PLL frequency (corrected reference × ratio, exact, rounded
+// once) and the corrected reference.
+std::string FrequencySummary(const SynthesizerData& data, double requestedFrequency);
+
+// A small number with three significant digits in plain decimal notation and a sign:
+// -0.00621, +0.0000430, 0.
+std::string SignedThreeDigits(double value);
+
+}  // namespace wendalux
