@@ -2,6 +2,7 @@
 // decimal value correctly rounded (compared with the C library's strtod), the strict form in
 // agreement with the lenient one, and the shortest decimal text reading back to the same double.
 
+#include <cctype>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -21,20 +22,15 @@ using wendalux::ParseStrictDecimal;
 using wendalux::ShortestDecimal;
 using wendalux::fuzz::SameBits;
 
-bool IsIgnoredBlank(char c) {
-    return c == ' ' || c == '\t' || c == '\n';
-}
+constexpr std::string_view kIgnoredBlanks = " \t\n";
+
 bool IsDigit(char c) {
-    return c >= '0' && c <= '9';
+    return std::isdigit(static_cast<unsigned char>(c)) != 0;  // the "C" locale's digits
 }
 
 std::string WithoutBlanks(std::string_view text) {
-    std::string out;
-    for (char c : text) {
-        if (!IsIgnoredBlank(c)) {
-            out += c;
-        }
-    }
+    std::string out(text);
+    std::erase_if(out, [](char c) { return kIgnoredBlanks.find(c) != std::string_view::npos; });
     return out;
 }
 
