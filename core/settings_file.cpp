@@ -73,8 +73,7 @@ Settings ParseSettingsBytes(std::string_view bytes, const std::filesystem::path&
     const std::vector<std::string> lines = SplitLines(bytes, kSettingsLineCount);
     if (lines.size() < kSettingsLineCount) {
         throw FileError(path, "Die Datei " + QuotePath(path) + " enthält nur " +
-                                  std::to_string(lines.size()) +
-                                  " Zeilen; erwartet werden " +
+                                  std::to_string(lines.size()) + " Zeilen; erwartet werden " +
                                   std::to_string(kSettingsLineCount) +
                                   " (Referenzfrequenz, Frequenz, "
                                   "Korrekturfaktor, Kennungstext).");
@@ -88,7 +87,7 @@ Settings ParseSettingsBytes(std::string_view bytes, const std::filesystem::path&
 }
 
 Settings LoadSettings(const std::filesystem::path& path) {
-    return ParseSettingsBytes(ReadFileBytes(path), path);
+    return ParseSettingsBytes(ReadFileBytes(path, kMaxSettingsFileBytes), path);
 }
 
 void SaveSettings(const std::filesystem::path& path, const Settings& settings) {
