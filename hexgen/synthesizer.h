@@ -7,9 +7,9 @@
 
 namespace wendalux {
 
-constexpr double kFeedbackDenominator = 1048575;  // c = 2^20 - 1, P3
+constexpr double kFeedbackDenominator = 1048575;      // c = 2^20 - 1, P3
 constexpr double kMaxSynthesizerParameter = 1048575;  // five hexadecimal digits
-constexpr int kLargestDivider = 768;                   // below 1.5 MHz
+constexpr int kLargestDivider = 768;                  // below 1.5 MHz
 constexpr const char* kLargestDividerCode = "70";
 constexpr const char* kSmallestDividerCode = "00";  // divider 6, from 96 MHz on
 // P1 = 128 * a + ... - 512 fits 0 to kMaxSynthesizerParameter for a ratio from 4 up to below 8196.
@@ -52,6 +52,11 @@ SynthesizerData ComputeSynthesizerData(GeneratorState& state, std::string_view c
 // Throws std::invalid_argument for data that is not a synthesizer setting (a corrected
 // reference that is not positive and finite, parameters that are not whole or out of range).
 double AchievedFrequency(const SynthesizerData& data);
+
+// The frequency of the synthesizer's PLL before the output divider, in MHz:
+// corrected reference * (P1 + 512 + P2 / P3) / 128, evaluated exactly and rounded once. Throws
+// std::invalid_argument as AchievedFrequency does (the divider is not used).
+double PllFrequency(const SynthesizerData& data);
 
 // Achieved minus requested frequency in Hz, evaluated exactly and rounded once (subtracting the
 // rounded achieved frequency would lose the last digits). Throws std::invalid_argument as
