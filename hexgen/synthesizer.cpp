@@ -42,9 +42,8 @@ std::string ShowNumber(double value) {
 
 void RefuseUnusableInputs(double reference, double factor, double corrected, double frequency) {
     if (!(factor > 0) || !std::isfinite(factor)) {
-        throw InputError("Der Korrekturfaktor " + ShowNumber(factor) +
-                         " ist ungültig: zulässig ist " + ShowNumber(kMinCorrection) + " bis " +
-                         ShowNumber(kMaxCorrection) + ".");
+        throw InputError("Der Korrekturfaktor " + ShowNumber(factor) + " ist ungültig: zulässig ist " +
+                         ShowNumber(kMinCorrection) + " bis " + ShowNumber(kMaxCorrection) + ".");
     }
     if (!(reference > 0) || !std::isfinite(reference)) {
         throw InputError("Die Referenzfrequenz " + ShowNumber(reference) + " MHz aus " +
@@ -60,9 +59,8 @@ void RefuseUnusableInputs(double reference, double factor, double corrected, dou
                          ") ist ungültig: sie muss eine endliche Zahl größer als 0 sein.");
     }
     if (!(frequency > 0) || !std::isfinite(frequency)) {
-        throw InputError("Die Frequenz " + ShowNumber(frequency) +
-                         " MHz ist ungültig: zulässig ist " + ShowNumber(kMinFrequency) + " bis " +
-                         ShowNumber(kMaxFrequency) + " MHz.");
+        throw InputError("Die Frequenz " + ShowNumber(frequency) + " MHz ist ungültig: zulässig ist " +
+                         ShowNumber(kMinFrequency) + " bis " + ShowNumber(kMaxFrequency) + " MHz.");
     }
 }
 
@@ -72,13 +70,14 @@ void RefuseParametersOutOfRange(const SynthesizerData& data, double reference, d
         return;
     }
     const bool p1Bad = !IsSynthesizerParameter(data.P1);
-    throw InputError(
-        std::string("Mit Referenzfrequenz ") + ShowNumber(reference) + " MHz, Korrekturfaktor " +
-        ShowNumber(factor) + " und Frequenz " + ShowNumber(frequency) + " MHz ergibt sich " +
-        (p1Bad ? "P1" : "P2") + " = " + ShowNumber(p1Bad ? data.P1 : data.P2) + " (Verhältnis " +
-        ShowNumber(data.Ratio) + "); P1 und P2 müssen zwischen 0 und " +
-        ShowNumber(kMaxSynthesizerParameter) + " liegen, das Verhältnis also zwischen " +
-        ShowNumber(kLowestRatio) + " und unter " + ShowNumber(kRatioBound) + ".");
+    throw InputError(std::string("Mit Referenzfrequenz ") + ShowNumber(reference) +
+                     " MHz, Korrekturfaktor " + ShowNumber(factor) + " und Frequenz " +
+                     ShowNumber(frequency) + " MHz ergibt sich " + (p1Bad ? "P1" : "P2") + " = " +
+                     ShowNumber(p1Bad ? data.P1 : data.P2) + " (Verhältnis " +
+                     ShowNumber(data.Ratio) +
+                     "); P1 und P2 müssen zwischen 0 und " + ShowNumber(kMaxSynthesizerParameter) +
+                     " liegen, das Verhältnis also zwischen " + ShowNumber(kLowestRatio) +
+                     " und unter " + ShowNumber(kRatioBound) + ".");
 }
 
 }  // namespace

@@ -7,9 +7,9 @@
 
 namespace wendalux {
 
-constexpr double kFeedbackDenominator = 1048575;      // c = 2^20 - 1, P3
+constexpr double kFeedbackDenominator = 1048575;  // c = 2^20 - 1, P3
 constexpr double kMaxSynthesizerParameter = 1048575;  // five hexadecimal digits
-constexpr int kLargestDivider = 768;                  // below 1.5 MHz
+constexpr int kLargestDivider = 768;                   // below 1.5 MHz
 constexpr const char* kLargestDividerCode = "70";
 constexpr const char* kSmallestDividerCode = "00";  // divider 6, from 96 MHz on
 // P1 = 128 * a + ... - 512 fits 0 to kMaxSynthesizerParameter for a ratio from 4 up to below 8196.
