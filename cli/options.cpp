@@ -1,33 +1,16 @@
 #include "cli/options.h"
 
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include "core/field_rules.h"
+#include "core/morse_audio.h"
 #include "core/number_parser.h"
 #include "core/text_codec.h"
 
 namespace wendalux::cli {
 namespace {
-
-// One argument split into option name and, for "--name=value" and "-Cvalue", its attached value.
-struct ArgumentParts {
-    std::string Name;
-    std::optional<std::string> AttachedValue;
-};
-
-ArgumentParts SplitArgument(std::string_view argument) {
-    if (argument.starts_with("--")) {
-        const std::size_t equals = argument.find('=');
-        if (equals == std::string_view::npos) {
-            return {std::string(argument), std::nullopt};
-        }
-        return {std::string(argument.substr(0, equals)), std::string(argument.substr(equals + 1))};
-    }
-    if (argument.size() > 2) {
-        return {std::string(argument.substr(0, 2)), std::string(argument.substr(2))};
-    }
-    return {std::string(argument), std::nullopt};
-}
 
 std::string Describe(double value) {
     return ShortestDecimal(value);
@@ -84,89 +67,213 @@ std::string ParseIdent(std::string_view option, std::string_view text) {
     return std::string(text);
 }
 
-// Walks the argument list; options that take a value read it attached or from the next argument.
-class ArgumentReader {
+int ParseUnitMs(std::string_view option, std::string_view text) {
+    const std::optional<double> value = ParseStrictDecimal(text);
+    const std::string range = std::to_string(kMinUnitMs) + " bis " + std::to_string(kMaxUnitMs) +
+                              " ms, ganze Zahl";
+    if (!value || std::floor(*value) != *value) {
+        throw UsageError(std::string(option) + " " + QuoteValue(text) +
+                         ": keine ganze Zahl; gültig ist " + range);
+    }
+    if (!(*value >= kMinUnitMs && *value <= kMaxUnitMs)) {
+        throw UsageError(std::string(option) + " " + QuoteValue(text) +
+                         ": außerhalb des gültigen Bereichs " + range);
+    }
+    return static_cast<int>(*value);
+}
+
+// One option: its long name, its short letter (0: none), whether it takes a value, and what it
+// does with the value ("" for a flag).
+struct OptionSpec {
+    std::string_view Long;
+    char Short;
+    bool TakesValue;
+    void (*Apply)(CliOptions& options, std::string_view name, const std::string& value);
+};
+
+constexpr OptionSpec kOptions[] = {
+    {"--help", 'h', false, [](CliOptions& o, std::string_view, const std::string&) { o.Help = true; }},
+    {"--version", 0, false,
+     [](CliOptions& o, std::string_view, const std::string&) { o.Version = true; }},
+    {"--dry-run", 'n', false,
+     [](CliOptions& o, std::string_view, const std::string&) { o.DryRun = true; }},
+    {"--json", 0, false, [](CliOptions& o, std::string_view, const std::string&) { o.Json = true; }},
+    {"--no-ident", 0, false,
+     [](CliOptions& o, std::string_view, const std::string&) { o.NoIdent = true; }},
+    {"--external-key", 0, false,
+     [](CliOptions& o, std::string_view, const std::string&) { o.ExternalKey = true; }},
+    {"--expect-current", 0, false,
+     [](CliOptions& o, std::string_view, const std::string&) { o.ExpectCurrent = true; }},
+    {"", 'C', true,
+     [](CliOptions& o, std::string_view, const std::string& v) { o.WorkingDirectory = v; }},
+    {"--template", 0, true,
+     [](CliOptions& o, std::string_view, const std::string& v) { o.TemplatePath = v; }},
+    {"--settings", 0, true,
+     [](CliOptions& o, std::string_view, const std::string& v) { o.SettingsPath = v; }},
+    {"--output", 'o', true,
+     [](CliOptions& o, std::string_view, const std::string& v) { o.OutputPath = v; }},
+    {"--wav", 0, true, [](CliOptions& o, std::string_view, const std::string& v) { o.WavPath = v; }},
+    {"--unit-ms", 0, true,
+     [](CliOptions& o, std::string_view n, const std::string& v) { o.UnitMs = ParseUnitMs(n, v); }},
+    {"--reference", 0, true,
+     [](CliOptions& o, std::string_view n, const std::string& v) {
+         o.Reference = ParseReference(n, v);
+     }},
+    {"--frequency", 0, true,
+     [](CliOptions& o, std::string_view n, const std::string& v) {
+         o.Frequency = ParseDecimalInRange(n, v, kMinFrequency, kMaxFrequency, "MHz");
+     }},
+    {"--correction", 0, true,
+     [](CliOptions& o, std::string_view n, const std::string& v) {
+         o.Correction = ParseDecimalInRange(n, v, kMinCorrection, kMaxCorrection, "");
+     }},
+    {"--ident", 0, true,
+     [](CliOptions& o, std::string_view n, const std::string& v) { o.Ident = ParseIdent(n, v); }},
+};
+
+const OptionSpec* FindLong(std::string_view name) {
+    for (const OptionSpec& spec : kOptions) {
+        if (!spec.Long.empty() && spec.Long == name) {
+            return &spec;
+        }
+    }
+    return nullptr;
+}
+
+const OptionSpec* FindShort(char letter) {
+    for (const OptionSpec& spec : kOptions) {
+        if (spec.Short != 0 && spec.Short == letter) {
+            return &spec;
+        }
+    }
+    return nullptr;
+}
+
+// Walks the arguments; options that take a value read it attached or from the next argument.
+class ArgumentParser {
   public:
-    explicit ArgumentReader(std::span<const std::string_view> arguments) : arguments_(arguments) {}
+    ArgumentParser(std::span<const std::string_view> arguments, CliOptions& options)
+        : arguments_(arguments), options_(options) {}
 
-    bool AtEnd() const { return index_ >= arguments_.size(); }
-
-    ArgumentParts Next() {
-        current_ = arguments_[index_++];
-        return SplitArgument(current_);
+    // The arguments that are not options, in order.
+    std::vector<std::string> Run() {
+        while (index_ < arguments_.size()) {
+            const std::string_view argument = arguments_[index_++];
+            if (argument == "--") {
+                operands_.insert(operands_.end(), arguments_.begin() + index_, arguments_.end());
+                break;
+            }
+            if (argument.starts_with("--")) {
+                LongOption(argument);
+            } else if (argument.starts_with("-") && argument.size() > 1) {
+                ShortOptions(argument);
+            } else {
+                operands_.emplace_back(argument);
+            }
+        }
+        return operands_;
     }
 
-    std::string_view Current() const { return current_; }
-
-    std::string Value(const ArgumentParts& parts) {
-        if (parts.AttachedValue) {
-            return *parts.AttachedValue;
-        }
-        if (AtEnd()) {
-            throw UsageError("Option " + parts.Name + " braucht einen Wert");
+  private:
+    std::string NextValue(std::string_view name) {
+        if (index_ >= arguments_.size()) {
+            throw UsageError("Option " + std::string(name) + " braucht einen Wert");
         }
         return std::string(arguments_[index_++]);
     }
 
-  private:
+    void LongOption(std::string_view argument) {
+        const std::size_t equals = argument.find('=');
+        const std::string_view name = argument.substr(0, equals);
+        const OptionSpec* spec = FindLong(name);
+        if (spec == nullptr) {
+            throw UsageError("unbekannte Option " + QuoteValue(argument) + " (siehe --help)");
+        }
+        if (!spec->TakesValue) {
+            if (equals != std::string_view::npos) {
+                throw UsageError("Option " + std::string(name) + " nimmt keinen Wert (" +
+                                 QuoteValue(argument.substr(equals + 1)) + ")");
+            }
+            spec->Apply(options_, name, "");
+            return;
+        }
+        const std::string value = equals != std::string_view::npos
+                                      ? std::string(argument.substr(equals + 1))
+                                      : NextValue(name);
+        spec->Apply(options_, name, value);
+    }
+
+    // "-nh", "-nCdir", "-nC dir": flags bundled, the first letter that takes a value takes the
+    // rest of the argument or the next one.
+    void ShortOptions(std::string_view argument) {
+        for (std::size_t i = 1; i < argument.size(); ++i) {
+            const std::string name = std::string("-") + argument[i];
+            const OptionSpec* spec = FindShort(argument[i]);
+            if (spec == nullptr) {
+                throw UsageError("unbekannte Option " + name +
+                                 (argument.size() > 2 ? " in " + QuoteValue(argument) : "") +
+                                 " (siehe --help)");
+            }
+            if (!spec->TakesValue) {
+                spec->Apply(options_, name, "");
+                continue;
+            }
+            const std::string value = i + 1 < argument.size()
+                                          ? std::string(argument.substr(i + 1))
+                                          : NextValue(name);
+            spec->Apply(options_, name, value);
+            return;
+        }
+    }
+
     std::span<const std::string_view> arguments_;
+    CliOptions& options_;
     std::size_t index_ = 0;
-    std::string_view current_;
+    std::vector<std::string> operands_;
 };
 
-bool SetFlag(const ArgumentParts& parts, CliOptions& options) {
-    bool* flag = nullptr;
-    if (parts.Name == "--no-ident") {
-        flag = &options.NoIdent;
-    } else if (parts.Name == "--external-key") {
-        flag = &options.ExternalKey;
-    } else if (parts.Name == "-n" || parts.Name == "--dry-run") {
-        flag = &options.DryRun;
-    } else if (parts.Name == "--json") {
-        flag = &options.Json;
-    } else if (parts.Name == "-h" || parts.Name == "--help") {
-        flag = &options.Help;
-    } else {
-        return false;
+void TakeOperands(const std::vector<std::string>& operands, CliOptions& options) {
+    if (operands.empty()) {
+        return;
     }
-    if (parts.AttachedValue) {
-        throw UsageError("Option " + parts.Name + " nimmt keinen Wert (" +
-                         QuoteValue(*parts.AttachedValue) + ")");
+    if (operands[0] != kInspectCommand) {
+        throw UsageError("unerwartetes Argument " + QuoteValue(operands[0]) +
+                         " (alle Eingaben kommen als Optionen; der einzige Befehl ist " +
+                         kInspectCommand + " DATEI, siehe --help)");
     }
-    *flag = true;
-    return true;
+    options.Mode = Command::Inspect;
+    if (operands.size() < 2) {
+        throw UsageError(std::string(kInspectCommand) + " braucht die zu lesende Datei (" +
+                         kInspectCommand + " DATEI)");
+    }
+    if (operands.size() > 2) {
+        throw UsageError("unerwartetes Argument " + QuoteValue(operands[2]) + " nach " +
+                         kInspectCommand + " " + QuoteValue(operands[1]) +
+                         " (es wird genau eine Datei gelesen)");
+    }
+    options.InspectedFile = operands[1];
 }
 
-bool SetPath(const ArgumentParts& parts, ArgumentReader& reader, CliOptions& options) {
-    if (parts.Name == "-C") {
-        options.WorkingDirectory = reader.Value(parts);
-    } else if (parts.Name == "--template") {
-        options.TemplatePath = reader.Value(parts);
-    } else if (parts.Name == "--settings") {
-        options.SettingsPath = reader.Value(parts);
-    } else if (parts.Name == "-o" || parts.Name == "--output") {
-        options.OutputPath = reader.Value(parts);
-    } else {
-        return false;
+// Options that belong to one command only.
+void RefuseMisplacedOptions(const CliOptions& options) {
+    std::string misplaced;
+    if (options.Mode == Command::Inspect) {
+        for (auto [given, name] : {std::pair{options.OutputPath.has_value(), "-o/--output"},
+                                   std::pair{options.DryRun, "-n/--dry-run"},
+                                   std::pair{options.WavPath.has_value(), "--wav"},
+                                   std::pair{options.UnitMs.has_value(), "--unit-ms"}}) {
+            if (given) {
+                throw UsageError(std::string("Option ") + name + " gilt nicht für " +
+                                 kInspectCommand + " (es wird nichts geschrieben)");
+            }
+        }
+    } else if (options.ExpectCurrent) {
+        throw UsageError(std::string("Option --expect-current gilt nur für ") + kInspectCommand +
+                         " DATEI");
     }
-    return true;
-}
-
-bool SetInput(const ArgumentParts& parts, ArgumentReader& reader, CliOptions& options) {
-    if (parts.Name == "--reference") {
-        options.Reference = ParseReference(parts.Name, reader.Value(parts));
-    } else if (parts.Name == "--frequency") {
-        options.Frequency = ParseDecimalInRange(parts.Name, reader.Value(parts), kMinFrequency,
-                                                kMaxFrequency, "MHz");
-    } else if (parts.Name == "--correction") {
-        options.Correction = ParseDecimalInRange(parts.Name, reader.Value(parts), kMinCorrection,
-                                                 kMaxCorrection, "");
-    } else if (parts.Name == "--ident") {
-        options.Ident = ParseIdent(parts.Name, reader.Value(parts));
-    } else {
-        return false;
+    if (options.UnitMs && !options.WavPath) {
+        throw UsageError("Option --unit-ms gilt nur zusammen mit --wav DATEI");
     }
-    return true;
 }
 
 }  // namespace
@@ -177,20 +284,17 @@ std::string QuoteValue(std::string_view value) {
 
 CliOptions ParseArguments(std::span<const std::string_view> arguments) {
     CliOptions options;
-    ArgumentReader reader(arguments);
-    while (!reader.AtEnd()) {
-        const ArgumentParts parts = reader.Next();
-        if (!parts.Name.starts_with("-") || parts.Name == "-") {
-            throw UsageError("unerwartetes Argument " + QuoteValue(reader.Current()) +
-                             " (alle Eingaben kommen als Optionen, siehe --help)");
-        }
-        if (!SetFlag(parts, options) && !SetPath(parts, reader, options) &&
-            !SetInput(parts, reader, options)) {
-            throw UsageError("unbekannte Option " + QuoteValue(reader.Current()) +
-                             " (siehe --help)");
-        }
+    const std::vector<std::string> operands = ArgumentParser(arguments, options).Run();
+    if (options.Help || options.Version) {
+        return options;
     }
+    TakeOperands(operands, options);
+    RefuseMisplacedOptions(options);
     return options;
+}
+
+std::string VersionText() {
+    return std::string("wendalux-cli ") + WENDALUX_VERSION + "\n";
 }
 
 std::string HelpText() {
