@@ -30,7 +30,7 @@ int FirstDifferentLine(const std::vector<std::string>& lines, const TemplateReco
         }
     }
     return lines.size() > static_cast<std::size_t>(kTemplateRecordCount) ? kTemplateRecordCount + 1
-                                                                           : 0;
+                                                                         : 0;
 }
 
 }  // namespace

@@ -13,9 +13,9 @@ namespace wendalux::cli {
 struct InspectionResult {
     RunPaths Paths;
     std::size_t RecordCount = 0;
-    GenerationInputs Inputs;  // reference and correction; the rest with --expect-current
-    ImageInspection Image;    // defects, or the decoded contents
-    SynthesizerData Synthesizer;  // decoded, with the corrected reference of the inputs
+    GenerationInputs Inputs;       // reference and correction; the rest with --expect-current
+    ImageInspection Image;         // defects, or the decoded contents
+    SynthesizerData Synthesizer;   // decoded, with the corrected reference of the inputs
     double AchievedFrequency = 0;  // MHz
     double PllFrequency = 0;       // MHz
     std::optional<bool> Current;   // with --expect-current: the file is what they generate

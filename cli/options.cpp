@@ -299,11 +299,23 @@ std::string VersionText() {
 
 std::string HelpText() {
     return R"(Aufruf: wendalux-cli [OPTIONEN]
+        wendalux-cli inspect DATEI [OPTIONEN]
 
-Erzeugt den Objektcode der Bake für den PIC10F206 (Wendalux.hex) aus der
-Vorlage Wendalux.txt: Frequenzdaten berechnen, Kennung als Morsecode
+Ohne Befehl: erzeugt den Objektcode der Bake für den PIC10F206 (Wendalux.hex)
+aus der Vorlage Wendalux.txt: Frequenzdaten berechnen, Kennung als Morsecode
 kodieren oder externe Morsetaste wählen, HEX-Datei schreiben – derselbe
 Ablauf wie im Fenster.
+
+inspect DATEI: liest ein Abbild (etwa Wendalux.hex oder ein aus dem Chip
+gelesenes) zurück. Prüft es als Intel-HEX (jeder Fehler mit Zeilennummer),
+vergleicht es Wort für Wort mit der Vorlage (jedes Wort außerhalb der
+Platzhalter und Schalter muss ihres sein) und zeigt P1, P2, die Ziffer F von
+P3, den Teilercode, die Frequenz mit der korrigierten Referenz der
+Einstellungen oder Optionen, die PLL-Frequenz, beide Schalter und die Kennung
+als Bytes, Einheiten, Punkte und Striche und Text. Zeichen ohne Morsezeichen
+erscheinen als „·“; Leerzeichen und solche Zeichen am Ende der Kennung sind
+nicht von der Auffüllung zu unterscheiden und fehlen. DATEI gilt wie die
+anderen Dateien im Arbeitsverzeichnis (-C).
 
 Dateien:
   -C VERZ               Arbeitsverzeichnis (Vorgabe: das aktuelle); relative
@@ -311,6 +323,10 @@ Dateien:
       --template DATEI  Vorlage (Vorgabe: Wendalux.txt)
       --settings DATEI  Einstellungsdatei (Vorgabe: init.txt)
   -o, --output DATEI    Ausgabedatei (Vorgabe: Wendalux.hex)
+      --wav DATEI       die Kennung zusätzlich als Ton (WAV, 16 Bit mono,
+                        8000 Hz, 700 Hz mit weichen Flanken)
+      --unit-ms MS      Dauer einer Morse-Einheit im Ton, 10 bis 1000 ms
+                        (Vorgabe: 80)
 
 Eingaben (ersetzen die Werte der Einstellungsdatei):
       --reference MHZ   Frequenz des Referenzoszillators in MHz, größer als 0
@@ -328,25 +344,46 @@ Schalter:
                         geschrieben)
       --external-key    externe Morsetaste (Tastung über MCLR)
   -n, --dry-run         nichts schreiben, nur berechnen und berichten
+      --expect-current  nur inspect: prüfen, ob DATEI genau das ist, was die
+                        aktuellen Eingaben und Schalter erzeugen
       --json            ein JSON-Objekt auf der Standardausgabe statt des
                         Berichts
   -h, --help            diese Hilfe
+      --version         Programmname und Version
 
-Werte als --opt=WERT oder --opt WERT, kurze Optionen als -C VERZ oder -CVERZ.
+Werte als --opt=WERT oder --opt WERT, kurze Optionen als -C VERZ oder -CVERZ;
+kurze Schalter lassen sich bündeln (-nh); -- beendet die Optionen.
 
 Die Werte der Einstellungsdatei werden wie beim Start des Fensters
 korrigiert: ein Komma beendet die Zahl (12,5 wird 12.), die Frequenz wird
 auf 0.313 bis 200 MHz und der Korrekturfaktor auf 0.99 bis 1.11 begrenzt.
-Ohne Einstellungsdatei sind --reference und --frequency nötig; der
-Korrekturfaktor ist dann 1.000 und die Kennung leer. Die Kennung wird
-gesendet, wenn ihr Text nicht leer ist, außer mit --no-ident.
+Ohne Einstellungsdatei sind --reference und --frequency nötig (für inspect
+ohne --expect-current nur --reference); der Korrekturfaktor ist dann 1.000
+und die Kennung leer. Die Kennung wird gesendet, wenn ihr Text nicht leer
+ist, außer mit --no-ident.
+
+Der Bericht rundet die Frequenzen auf 12 Stellen; JSON gibt jeden Wert
+genau. JSON-Schlüssel beim Erzeugen: reference_mhz, frequency_mhz,
+correction, corrected_reference_mhz, divider, divider_code, ratio, p1, p2,
+p3, achieved_frequency_mhz, pll_mhz, error_hz, ident_enabled,
+external_keying, morse_bits, morse_code, morse_units, morse_truncated,
+ident_bytes, unencoded_characters, synthesizer_records (die vier Datensätze),
+output, wav. Bei inspect: file, template, records, reference_mhz,
+correction, corrected_reference_mhz, divider, divider_code, p1, p2, p3,
+p3_digit, achieved_frequency_mhz, pll_mhz, ident_enabled, external_keying,
+ident_bytes, morse_bits, morse_code, morse_units, ident_text, ident_cut,
+current, first_different_line; bei einem fehlerhaften Abbild: file,
+template, records, defects (je line und message).
 
 Rückgabewerte:
-  0  Erfolg
-  1  Fehler der Umgebung: eine Datei fehlt, ist nicht lesbar oder nicht
-     schreibbar, oder der Vorlage fehlen Zeilen oder Platzhalter
+  0  Erfolg; bei inspect: DATEI ist ein Abbild der Vorlage und entschlüsselt
+  1  Fehler der Umgebung: eine Datei fehlt, ist nicht lesbar, zu groß oder
+     nicht schreibbar, oder der Vorlage fehlen Zeilen oder Platzhalter
   2  falscher Aufruf oder unbrauchbare Eingabe (die Meldung nennt Option,
-     Wert und gültigen Bereich)
+     Wert und gültigen Bereich); bei inspect: DATEI ist fehlerhaft oder kein
+     Abbild dieser Vorlage (jeder Befund mit Zeile oder Wort)
+  3  nur inspect --expect-current: DATEI ist ein Abbild, aber nicht das, was
+     die aktuellen Eingaben erzeugen
 )";
 }
 

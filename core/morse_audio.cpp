@@ -29,8 +29,9 @@ void AppendTone(std::string& out, std::size_t count) {
         double envelope = 1;
         const std::size_t fromEdge = std::min(i, count - 1 - i);
         if (fromEdge < ramp) {
-            envelope = 0.5 * (1 - std::cos(std::numbers::pi * (static_cast<double>(fromEdge) + 0.5) /
-                                           static_cast<double>(ramp)));
+            envelope =
+                0.5 * (1 - std::cos(std::numbers::pi * (static_cast<double>(fromEdge) + 0.5) /
+                                    static_cast<double>(ramp)));
         }
         const double wave = std::sin(2 * std::numbers::pi * kToneFrequency * t);
         long sample = std::lround(kToneAmplitude * envelope * wave);
@@ -64,7 +65,7 @@ std::string MorseWaveBytes(std::string_view units, int unitMs) {
     AppendLittleEndian(out, 1, 2);   // mono
     AppendLittleEndian(out, kAudioSampleRate, 4);
     AppendLittleEndian(out, kAudioSampleRate * kBytesPerSample, 4);  // bytes per second
-    AppendLittleEndian(out, kBytesPerSample, 2);                      // bytes per frame
+    AppendLittleEndian(out, kBytesPerSample, 2);                     // bytes per frame
     AppendLittleEndian(out, kBitsPerSample, 2);
     out += "data";
     AppendLittleEndian(out, dataBytes, 4);

@@ -104,7 +104,8 @@ TEST(ArgumentParserTest, StrictNumbersAtTheEdgesOfTheirRanges) {
 TEST(ArgumentParserTest, LaterOptionsWinAndLoneDashesAreRefused) {
     EXPECT_EQ(Parse({"--frequency", "10", "--frequency", "20"}).Frequency->Value, 20);
     EXPECT_THROW(Parse({"-"}), UsageError);
-    EXPECT_THROW(Parse({"--"}), UsageError);
+    EXPECT_NO_THROW(Parse({"--"}));  // ends the options, and none follow
+    EXPECT_THROW(Parse({"--", "-n"}), UsageError);
     EXPECT_THROW(Parse({"-x"}), UsageError);
     EXPECT_THROW(Parse({"-nx"}), UsageError);
     EXPECT_THROW(Parse({"-o"}), UsageError);
