@@ -69,8 +69,8 @@ std::string ParseIdent(std::string_view option, std::string_view text) {
 
 int ParseUnitMs(std::string_view option, std::string_view text) {
     const std::optional<double> value = ParseStrictDecimal(text);
-    const std::string range = std::to_string(kMinUnitMs) + " bis " + std::to_string(kMaxUnitMs) +
-                              " ms, ganze Zahl";
+    const std::string range =
+        std::to_string(kMinUnitMs) + " bis " + std::to_string(kMaxUnitMs) + " ms, ganze Zahl";
     if (!value || std::floor(*value) != *value) {
         throw UsageError(std::string(option) + " " + QuoteValue(text) +
                          ": keine ganze Zahl; gültig ist " + range);
@@ -92,12 +92,14 @@ struct OptionSpec {
 };
 
 constexpr OptionSpec kOptions[] = {
-    {"--help", 'h', false, [](CliOptions& o, std::string_view, const std::string&) { o.Help = true; }},
+    {"--help", 'h', false,
+     [](CliOptions& o, std::string_view, const std::string&) { o.Help = true; }},
     {"--version", 0, false,
      [](CliOptions& o, std::string_view, const std::string&) { o.Version = true; }},
     {"--dry-run", 'n', false,
      [](CliOptions& o, std::string_view, const std::string&) { o.DryRun = true; }},
-    {"--json", 0, false, [](CliOptions& o, std::string_view, const std::string&) { o.Json = true; }},
+    {"--json", 0, false,
+     [](CliOptions& o, std::string_view, const std::string&) { o.Json = true; }},
     {"--no-ident", 0, false,
      [](CliOptions& o, std::string_view, const std::string&) { o.NoIdent = true; }},
     {"--external-key", 0, false,
@@ -112,7 +114,8 @@ constexpr OptionSpec kOptions[] = {
      [](CliOptions& o, std::string_view, const std::string& v) { o.SettingsPath = v; }},
     {"--output", 'o', true,
      [](CliOptions& o, std::string_view, const std::string& v) { o.OutputPath = v; }},
-    {"--wav", 0, true, [](CliOptions& o, std::string_view, const std::string& v) { o.WavPath = v; }},
+    {"--wav", 0, true,
+     [](CliOptions& o, std::string_view, const std::string& v) { o.WavPath = v; }},
     {"--unit-ms", 0, true,
      [](CliOptions& o, std::string_view n, const std::string& v) { o.UnitMs = ParseUnitMs(n, v); }},
     {"--reference", 0, true,
@@ -218,9 +221,8 @@ class ArgumentParser {
                 spec->Apply(options_, name, "");
                 continue;
             }
-            const std::string value = i + 1 < argument.size()
-                                          ? std::string(argument.substr(i + 1))
-                                          : NextValue(name);
+            const std::string value =
+                i + 1 < argument.size() ? std::string(argument.substr(i + 1)) : NextValue(name);
             spec->Apply(options_, name, value);
             return;
         }

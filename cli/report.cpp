@@ -181,9 +181,9 @@ std::string RenderJson(const GenerationResult& result) {
     object.Add("unencoded_characters", JsonStringArray(result.Image.Morse.Unencoded));
     const TemplateRecords& records = result.Image.Records;
     object.Add("synthesizer_records",
-               JsonStringArray({records[kFirstSynthesizerRecord], records[kFirstSynthesizerRecord + 1],
-                                records[kFirstSynthesizerRecord + 2],
-                                records[kFirstSynthesizerRecord + 3]}));
+               JsonStringArray(
+                   {records[kFirstSynthesizerRecord], records[kFirstSynthesizerRecord + 1],
+                    records[kFirstSynthesizerRecord + 2], records[kFirstSynthesizerRecord + 3]}));
     object.Add("output", result.Output ? JsonString(result.Output->string()) : "null");
     object.Add("wav", result.Wav ? JsonString(result.Wav->string()) : "null");
     return object.Render() + "\n";
@@ -296,9 +296,9 @@ std::string RenderDefectsJson(const InspectionResult& result) {
     for (std::size_t i = 0; i < result.Image.Defects.size(); ++i) {
         const ImageDefect& defect = result.Image.Defects[i];
         defects += i == 0 ? "\n    " : ",\n    ";
-        defects += "{\"line\": " +
-                   (defect.Line > 0 ? std::to_string(defect.Line) : std::string("null")) +
-                   ", \"message\": " + JsonString(defect.Message) + "}";
+        defects +=
+            "{\"line\": " + (defect.Line > 0 ? std::to_string(defect.Line) : std::string("null")) +
+            ", \"message\": " + JsonString(defect.Message) + "}";
     }
     defects += result.Image.Defects.empty() ? "]" : "\n  ]";
     object.Add("defects", defects);

@@ -493,8 +493,8 @@ TEST_F(CliRunTest, HumanReportShowsParametersInDecimalAndHexAndWritesTheFile) {
     // figures rounded for reading; the JSON keeps them exact
     for (const std::string& part : std::vector<std::string>{
              "Teiler:", "6 (Code 00)", "3920 (00F50)", "939523 (E5603)", "1048575 (FFFFF)",
-          "Erzeugt:        144.299999994 MHz\n", "PLL:            865.799999963 MHz\n", "Hz (",
-          "ppm", "64 von 512 Einheiten", std::string("Einheiten:      ") + kWorkedExampleBits,
+             "Erzeugt:        144.299999994 MHz\n", "PLL:            865.799999963 MHz\n", "Hz (",
+             "ppm", "64 von 512 Einheiten", std::string("Einheiten:      ") + kWorkedExampleBits,
              "Morse:          ...- ...- ...- / - . ... -\n", "AB 8A B8 AB 80 E2 2A 38"}) {
         EXPECT_THAT(run.Out, HasSubstr(part));
     }
