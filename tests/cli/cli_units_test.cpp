@@ -124,11 +124,11 @@ TEST(ArgumentParserTest, BundledShortFlagsAndTheEndOfOptions) {
     EXPECT_THROW(Parse({"-nC"}), UsageError);  // -C without its value
 
     // the command word and its file anywhere among the options; after "--" nothing is an option
-    for (const auto& arguments : std::vector<std::vector<std::string_view>>{
-             {"inspect", "img.hex", "--json"},
-             {"--json", "inspect", "img.hex"},
-             {"inspect", "--json", "img.hex"},
-             {"--json", "inspect", "--", "img.hex"}}) {
+    for (const auto& arguments :
+         std::vector<std::vector<std::string_view>>{{"inspect", "img.hex", "--json"},
+                                                    {"--json", "inspect", "img.hex"},
+                                                    {"inspect", "--json", "img.hex"},
+                                                    {"--json", "inspect", "--", "img.hex"}}) {
         const CliOptions options = Parse(arguments);
         EXPECT_EQ(options.Mode, Command::Inspect);
         EXPECT_EQ(options.InspectedFile, "img.hex");
