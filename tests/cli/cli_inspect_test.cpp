@@ -328,6 +328,31 @@ TEST_F(CliInspectTest, SoundStartsAndEndsSoftly) {
     }
 }
 
+// The sample working directory as it is at test time: its image reads back to its settings.
+TEST(CliInspectSampleTest, SampleImageIsWhatTheSampleSettingsGenerate) {
+    const std::filesystem::path sample = WENDALUX_DATA_DIR;
+    if (!std::filesystem::exists(sample / "Wendalux.txt") ||
+        !std::filesystem::exists(sample / "init.txt")) {
+        GTEST_SKIP() << "sample directory " << sample << " is incomplete";
+    }
+    const TemporaryFolder copy;
+    for (const char* name : {"Wendalux.txt", "init.txt"}) {
+        std::filesystem::copy_file(sample / name, copy.path() / name);
+    }
+    const std::string directory = copy.path().string();
+    ASSERT_EQ(RunCli({"-C", directory}).ExitCode, 0);
+    const RunResult run =
+        RunCli({"-C", directory, "inspect", "Wendalux.hex", "--expect-current", "--json"});
+    ASSERT_EQ(run.ExitCode, 0) << run.Err;
+    const JsonValue json = ParseJson(run.Out);
+    EXPECT_TRUE(json["current"].Boolean);
+    EXPECT_EQ(json["ident_text"].Text, "VVV TEST");
+    EXPECT_EQ(RunCli({"-C", directory, "inspect", "Wendalux.hex", "--expect-current",
+                      "--frequency", "145"})
+                  .ExitCode,
+              3);
+}
+
 TEST(CliVersionTest, VersionIsOneLineAndBundledFlagsWork) {
     const RunResult version = RunCli({"--version"});
     EXPECT_EQ(version.ExitCode, 0);
