@@ -347,8 +347,8 @@ TEST(CliInspectSampleTest, SampleImageIsWhatTheSampleSettingsGenerate) {
     const JsonValue json = ParseJson(run.Out);
     EXPECT_TRUE(json["current"].Boolean);
     EXPECT_EQ(json["ident_text"].Text, "VVV TEST");
-    EXPECT_EQ(RunCli({"-C", directory, "inspect", "Wendalux.hex", "--expect-current",
-                      "--frequency", "145"})
+    EXPECT_EQ(RunCli({"-C", directory, "inspect", "Wendalux.hex", "--expect-current", "--frequency",
+                      "145"})
                   .ExitCode,
               3);
 }
