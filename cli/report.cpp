@@ -149,7 +149,7 @@ std::string SynthesizerLines(const SynthesizerData& data) {
     return lines;
 }
 
-std::string OptionalNumber(const std::optional<bool>& value) {
+std::string OptionalBool(const std::optional<bool>& value) {
     return value ? JsonBool(*value) : "null";
 }
 
@@ -243,7 +243,7 @@ std::string RenderInspectionJson(const InspectionResult& result) {
     object.Add("morse_units", std::to_string(contents.Morse.Units.size()));
     object.Add("ident_text", JsonString(contents.Morse.Text));
     object.Add("ident_cut", JsonBool(contents.Morse.LastCharacterCut));
-    object.Add("current", OptionalNumber(result.Current));
+    object.Add("current", OptionalBool(result.Current));
     object.Add("first_different_line", result.Current && !*result.Current
                                            ? std::to_string(result.FirstDifferentLine)
                                            : std::string("null"));
