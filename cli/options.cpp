@@ -84,14 +84,14 @@ int ParseUnitMs(std::string_view option, std::string_view text) {
 
 // One option: its long name, its short letter (0: none), whether it takes a value, and what it
 // does with the value ("" for a flag).
-struct OptionSpec {
+struct OptionEntry {
     std::string_view Long;
     char Short;
     bool TakesValue;
     void (*Apply)(CliOptions& options, std::string_view name, const std::string& value);
 };
 
-constexpr OptionSpec kOptions[] = {
+constexpr OptionEntry kOptions[] = {
     {"--help", 'h', false,
      [](CliOptions& o, std::string_view, const std::string&) { o.Help = true; }},
     {"--version", 0, false,
@@ -134,19 +134,19 @@ constexpr OptionSpec kOptions[] = {
      [](CliOptions& o, std::string_view n, const std::string& v) { o.Ident = ParseIdent(n, v); }},
 };
 
-const OptionSpec* FindLong(std::string_view name) {
-    for (const OptionSpec& spec : kOptions) {
-        if (!spec.Long.empty() && spec.Long == name) {
-            return &spec;
+const OptionEntry* FindLong(std::string_view name) {
+    for (const OptionEntry& entry : kOptions) {
+        if (!entry.Long.empty() && entry.Long == name) {
+            return &entry;
         }
     }
     return nullptr;
 }
 
-const OptionSpec* FindShort(char letter) {
-    for (const OptionSpec& spec : kOptions) {
-        if (spec.Short != 0 && spec.Short == letter) {
-            return &spec;
+const OptionEntry* FindShort(char letter) {
+    for (const OptionEntry& entry : kOptions) {
+        if (entry.Short != 0 && entry.Short == letter) {
+            return &entry;
         }
     }
     return nullptr;
@@ -188,22 +188,22 @@ class ArgumentParser {
     void LongOption(std::string_view argument) {
         const std::size_t equals = argument.find('=');
         const std::string_view name = argument.substr(0, equals);
-        const OptionSpec* spec = FindLong(name);
-        if (spec == nullptr) {
+        const OptionEntry* entry = FindLong(name);
+        if (entry == nullptr) {
             throw UsageError("unbekannte Option " + QuoteValue(argument) + " (siehe --help)");
         }
-        if (!spec->TakesValue) {
+        if (!entry->TakesValue) {
             if (equals != std::string_view::npos) {
                 throw UsageError("Option " + std::string(name) + " nimmt keinen Wert (" +
                                  QuoteValue(argument.substr(equals + 1)) + ")");
             }
-            spec->Apply(options_, name, "");
+            entry->Apply(options_, name, "");
             return;
         }
         const std::string value = equals != std::string_view::npos
                                       ? std::string(argument.substr(equals + 1))
                                       : NextValue(name);
-        spec->Apply(options_, name, value);
+        entry->Apply(options_, name, value);
     }
 
     // "-nh", "-nCdir", "-nC dir": flags bundled, the first letter that takes a value takes the
@@ -211,19 +211,19 @@ class ArgumentParser {
     void ShortOptions(std::string_view argument) {
         for (std::size_t i = 1; i < argument.size(); ++i) {
             const std::string name = std::string("-") + argument[i];
-            const OptionSpec* spec = FindShort(argument[i]);
-            if (spec == nullptr) {
+            const OptionEntry* entry = FindShort(argument[i]);
+            if (entry == nullptr) {
                 throw UsageError("unbekannte Option " + name +
                                  (argument.size() > 2 ? " in " + QuoteValue(argument) : "") +
                                  " (siehe --help)");
             }
-            if (!spec->TakesValue) {
-                spec->Apply(options_, name, "");
+            if (!entry->TakesValue) {
+                entry->Apply(options_, name, "");
                 continue;
             }
             const std::string value =
                 i + 1 < argument.size() ? std::string(argument.substr(i + 1)) : NextValue(name);
-            spec->Apply(options_, name, value);
+            entry->Apply(options_, name, value);
             return;
         }
     }
