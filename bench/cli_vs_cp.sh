@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
-# Times wendalux-cli on a copy of the sample directory against a plain cp of its template,
-# side by side in one run, and prints both times and their ratio (goal: at most 1.5).
+# Times wendalux-cli on a copy of the sample directory against a plain cp, side by side in one
+# run, and prints both times and their ratio (goal: at most 1.5).
 #
-#   bench/cli_vs_cp.sh [PATH-TO-wendalux-cli] [RUNS]
+#   bench/cli_vs_cp.sh [PATH-TO-wendalux-cli] [RUNS] [generate|inspect]
+#
+# generate (the default): the generation of Wendalux.hex against cp of the template.
+# inspect: "inspect Wendalux.hex" of the sample image against cp of that image.
 #
 # Uses hyperfine when it is installed (unless WENDALUX_NO_HYPERFINE=1), else a loop timed with
 # date +%s%N.
@@ -11,6 +14,7 @@ repo=$(cd "$(dirname "$0")/.." && pwd)
 
 cli=${1:-$repo/build/release/cli/wendalux-cli}
 runs=${2:-1000}
+mode=${3:-generate}
 goal=1.5
 
 if [[ ! -x "$cli" ]]; then
@@ -24,8 +28,23 @@ workdir=$(mktemp -d)
 trap 'rm -rf "$workdir"' EXIT
 cp data/Wendalux.txt data/init.txt "$workdir"/
 
-cli_command=("$cli" -C "$workdir")
-cp_command=(cp "$workdir/Wendalux.txt" "$workdir/copy.hex")
+case $mode in
+generate)
+    cli_command=("$cli" -C "$workdir")
+    cp_command=(cp "$workdir/Wendalux.txt" "$workdir/copy.hex")
+    cp_label="cp template"
+    ;;
+inspect)
+    "$cli" -C "$workdir" >/dev/null
+    cli_command=("$cli" -C "$workdir" inspect Wendalux.hex)
+    cp_command=(cp "$workdir/Wendalux.hex" "$workdir/copy.hex")
+    cp_label="cp image"
+    ;;
+*)
+    echo "cli_vs_cp.sh: mode $mode: generate or inspect" >&2
+    exit 1
+    ;;
+esac
 
 # The tool must work before its time means anything.
 "${cli_command[@]}" >/dev/null
@@ -70,10 +89,12 @@ else
     mapfile -t times < <(time_with_loop)
 fi
 
-awk -v cp="${times[0]}" -v cli="${times[1]}" -v goal="$goal" -v method="$method" 'BEGIN {
+awk -v cp="${times[0]}" -v cli="${times[1]}" -v goal="$goal" -v method="$method" \
+    -v label="$cp_label" -v mode="$mode" 'BEGIN {
     ratio = cli / cp
     printf "method:        %s\n", method
-    printf "cp template:   %8.1f us\n", cp * 1e6
-    printf "wendalux-cli:  %8.1f us\n", cli * 1e6
+    printf "command:       %s\n", mode
+    printf "%-14s %8.1f us\n", label ":", cp * 1e6
+    printf "%-14s %8.1f us\n", "wendalux-cli:", cli * 1e6
     printf "ratio:         %8.2f (goal <= %.1f: %s)\n", ratio, goal, ratio <= goal ? "met" : "missed"
 }'

@@ -30,7 +30,7 @@ std::filesystem::path TemplatePath() {
 }
 
 const std::string& TemplateText() {
-    static const std::string text = ReadFileBytes(TemplatePath());
+    static const std::string text = ReadFileBytes(TemplatePath(), kMaxHexFileBytes);
     return text;
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "cli/generation.h"
+#include "cli/inspection.h"
 #include "cli/options.h"
 #include "cli/report.h"
 #include "core/errors.h"
@@ -39,6 +40,25 @@ int Generate(const CliOptions& options) {
     return WriteStandardOutput(options.Json ? RenderJson(result) : RenderReport(result));
 }
 
+int Inspect(const CliOptions& options) {
+    const InspectionResult result = RunInspection(options);
+    if (!result.Image.Defects.empty()) {
+        for (const std::string& message : DefectMessages(result)) {
+            PrintMessage(message);
+        }
+        if (options.Json) {
+            WriteStandardOutput(RenderDefectsJson(result));
+        }
+        return kExitUsage;
+    }
+    const int written = WriteStandardOutput(options.Json ? RenderInspectionJson(result)
+                                                         : RenderInspectionReport(result));
+    if (written != kExitSuccess) {
+        return written;
+    }
+    return result.Current.value_or(true) ? kExitSuccess : kExitNotCurrent;
+}
+
 }  // namespace
 
 int RunCli(std::span<const std::string_view> arguments) {
@@ -47,7 +67,10 @@ int RunCli(std::span<const std::string_view> arguments) {
         if (options.Help) {
             return WriteStandardOutput(HelpText());
         }
-        return Generate(options);
+        if (options.Version) {
+            return WriteStandardOutput(VersionText());
+        }
+        return options.Mode == Command::Inspect ? Inspect(options) : Generate(options);
     } catch (const UsageError& error) {
         PrintMessage(error.what());
         return kExitUsage;

@@ -3,6 +3,7 @@
 #include <system_error>
 
 #include "core/errors.h"
+#include "core/morse_audio.h"
 #include "core/number_parser.h"
 #include "core/settings_file.h"
 #include "hexgen/hex_template.h"
@@ -19,22 +20,6 @@ std::filesystem::path InDirectory(const std::filesystem::path& directory,
     return directory.empty() ? name : directory / name;
 }
 
-void RequireWorkingDirectory(const std::filesystem::path& directory) {
-    if (directory.empty()) {
-        return;
-    }
-    std::error_code error;
-    const bool isDirectory = std::filesystem::is_directory(directory, error);
-    if (error) {
-        throw FileError(directory, "Arbeitsverzeichnis " + QuotePath(directory) + ": " +
-                                       DescribeSystemError(error.value()));
-    }
-    if (!isDirectory) {
-        throw FileError(directory,
-                        "Arbeitsverzeichnis " + QuotePath(directory) + ": kein Verzeichnis");
-    }
-}
-
 // A missing default settings file is fine when the options supply what it would have.
 bool SettingsFileNeeded(const RunPaths& paths) {
     if (paths.SettingsGiven) {
@@ -46,16 +31,17 @@ bool SettingsFileNeeded(const RunPaths& paths) {
     return exists || error;
 }
 
-void RequireInputsWithoutSettings(const CliOptions& options, const RunPaths& paths) {
+void RequireInputsWithoutSettings(const CliOptions& options, const RunPaths& paths,
+                                  bool frequencyNeeded) {
     std::string missing;
     if (!options.Reference) {
         missing = "--reference";
     }
-    if (!options.Frequency) {
+    if (!options.Frequency && frequencyNeeded) {
         missing += missing.empty() ? "--frequency" : " und --frequency";
     }
     if (!missing.empty()) {
-        const bool both = !options.Reference && !options.Frequency;
+        const bool both = !options.Reference && !options.Frequency && frequencyNeeded;
         throw UsageError("Einstellungsdatei " + QuotePath(paths.Settings) +
                          " nicht vorhanden; ohne sie " + (both ? "fehlen " : "fehlt ") + missing +
                          " (--reference und --frequency ersetzen die Werte der "
@@ -103,10 +89,26 @@ std::string DescribeInputs(const GenerationInputs& inputs) {
            " (" + inputs.CorrectionSource + ")";
 }
 
+}  // namespace
+
+void RequireWorkingDirectory(const std::filesystem::path& directory) {
+    if (directory.empty()) {
+        return;
+    }
+    std::error_code error;
+    const bool isDirectory = std::filesystem::is_directory(directory, error);
+    if (error) {
+        throw FileError(directory, "Arbeitsverzeichnis " + QuotePath(directory) + ": " +
+                                       DescribeSystemError(error.value()));
+    }
+    if (!isDirectory) {
+        throw FileError(directory,
+                        "Arbeitsverzeichnis " + QuotePath(directory) + ": kein Verzeichnis");
+    }
+}
+
 GeneratedImage GenerateWithInputs(const GenerationInputs& inputs, const ImageInputs& image,
-                                  const RunPaths& paths) {
-    TemplateRecords records;
-    LoadTemplate(paths.Template, records);
+                                  const TemplateRecords& records, const RunPaths& paths) {
     try {
         return GenerateImage(image, std::move(records), paths.Template);
     } catch (const InputError& error) {
@@ -114,23 +116,32 @@ GeneratedImage GenerateWithInputs(const GenerationInputs& inputs, const ImageInp
     }
 }
 
-}  // namespace
+ImageInputs CurrentImageInputs(const CliOptions& options, const GenerationInputs& inputs) {
+    const bool identEnabled = !inputs.Ident.empty() && !options.NoIdent;
+    return {inputs.Reference, inputs.Correction, inputs.Frequency,
+            inputs.Ident,     identEnabled,      options.ExternalKey};
+}
 
 RunPaths ResolvePaths(const CliOptions& options) {
     RunPaths paths;
     paths.Template = InDirectory(options.WorkingDirectory, options.TemplatePath, kTemplateFileName);
     paths.Settings = InDirectory(options.WorkingDirectory, options.SettingsPath, kSettingsFileName);
     paths.Output = InDirectory(options.WorkingDirectory, options.OutputPath, kHexFileName);
+    if (options.WavPath) {
+        paths.Wav = InDirectory(options.WorkingDirectory, options.WavPath, "");
+    }
+    paths.Inspected = InDirectory(options.WorkingDirectory, options.InspectedFile, "");
     paths.SettingsGiven = options.SettingsPath.has_value();
     return paths;
 }
 
-GenerationInputs GatherInputs(const CliOptions& options, const RunPaths& paths) {
+GenerationInputs GatherInputs(const CliOptions& options, const RunPaths& paths,
+                              bool frequencyNeeded) {
     GenerationInputs inputs;
     if (SettingsFileNeeded(paths)) {
         TakeSettings(paths, inputs);
     } else {
-        RequireInputsWithoutSettings(options, paths);
+        RequireInputsWithoutSettings(options, paths, frequencyNeeded);
         inputs.Correction = ParseNumber(kDefaultCorrectionText);
         inputs.CorrectionSource = "Vorgabe";
     }
@@ -144,15 +155,20 @@ GenerationResult RunGeneration(const CliOptions& options) {
 
     GenerationResult result;
     result.Inputs = GatherInputs(options, paths);
-    result.IdentEnabled = !result.Inputs.Ident.empty() && !options.NoIdent;
-    result.ExternalKeying = options.ExternalKey;
-    const ImageInputs image{result.Inputs.Reference, result.Inputs.Correction,
-                            result.Inputs.Frequency, result.Inputs.Ident,
-                            result.IdentEnabled,     result.ExternalKeying};
-    result.Image = GenerateWithInputs(result.Inputs, image, paths);
+    const ImageInputs image = CurrentImageInputs(options, result.Inputs);
+    result.IdentEnabled = image.IdentEnabled;
+    result.ExternalKeying = image.ExternalKeying;
+    TemplateRecords records;
+    LoadTemplate(paths.Template, records);
+    result.Image = GenerateWithInputs(result.Inputs, image, records, paths);
+    result.UnitMs = options.UnitMs.value_or(kDefaultUnitMs);
     if (!options.DryRun) {
         WriteHexFile(paths.Output, result.Image.Records);
         result.Output = paths.Output;
+        if (paths.Wav) {
+            WriteMorseWave(*paths.Wav, result.Image.Morse.Bits, result.UnitMs);
+            result.Wav = paths.Wav;
+        }
     }
     return result;
 }

@@ -14,6 +14,8 @@ struct RunPaths {
     std::filesystem::path Template;
     std::filesystem::path Settings;
     std::filesystem::path Output;
+    std::optional<std::filesystem::path> Wav;  // --wav
+    std::filesystem::path Inspected;           // inspect FILE
     bool SettingsGiven = false;  // --settings named the file, so it must exist
 };
 
@@ -34,13 +36,28 @@ struct GenerationResult {
     bool ExternalKeying = false;
     GeneratedImage Image;
     std::optional<std::filesystem::path> Output;  // nullopt on a dry run
+    std::optional<std::filesystem::path> Wav;     // written only with --wav and not a dry run
+    int UnitMs = 0;                               // of the sound file
 };
 
 RunPaths ResolvePaths(const CliOptions& options);
 
 // Settings file corrected as at the window's start-up, then overridden by the options.
-// Throws FileError (settings file unreadable) or UsageError (no settings file and inputs missing).
-GenerationInputs GatherInputs(const CliOptions& options, const RunPaths& paths);
+// Throws FileError (settings file unreadable) or UsageError (no settings file and inputs
+// missing: --reference, and --frequency when frequencyNeeded).
+GenerationInputs GatherInputs(const CliOptions& options, const RunPaths& paths,
+                              bool frequencyNeeded = true);
+
+// The -C folder must be a folder; throws FileError.
+void RequireWorkingDirectory(const std::filesystem::path& directory);
+
+// The image the inputs and switches give: identification on when its text is not empty and
+// not --no-ident, external keying with --external-key.
+ImageInputs CurrentImageInputs(const CliOptions& options, const GenerationInputs& inputs);
+
+// GenerateImage on loaded template records; an InputError names the inputs and their sources.
+GeneratedImage GenerateWithInputs(const GenerationInputs& inputs, const ImageInputs& image,
+                                  const TemplateRecords& records, const RunPaths& paths);
 
 // The template, the generated image, then the HEX file (unless a dry run). Throws FileError,
 // InputError or UsageError.

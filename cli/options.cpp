@@ -1,33 +1,16 @@
 #include "cli/options.h"
 
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include "core/field_rules.h"
+#include "core/morse_audio.h"
 #include "core/number_parser.h"
 #include "core/text_codec.h"
 
 namespace wendalux::cli {
 namespace {
-
-// One argument split into option name and, for "--name=value" and "-Cvalue", its attached value.
-struct ArgumentParts {
-    std::string Name;
-    std::optional<std::string> AttachedValue;
-};
-
-ArgumentParts SplitArgument(std::string_view argument) {
-    if (argument.starts_with("--")) {
-        const std::size_t equals = argument.find('=');
-        if (equals == std::string_view::npos) {
-            return {std::string(argument), std::nullopt};
-        }
-        return {std::string(argument.substr(0, equals)), std::string(argument.substr(equals + 1))};
-    }
-    if (argument.size() > 2) {
-        return {std::string(argument.substr(0, 2)), std::string(argument.substr(2))};
-    }
-    return {std::string(argument), std::nullopt};
-}
 
 std::string Describe(double value) {
     return ShortestDecimal(value);
@@ -84,89 +67,215 @@ std::string ParseIdent(std::string_view option, std::string_view text) {
     return std::string(text);
 }
 
-// Walks the argument list; options that take a value read it attached or from the next argument.
-class ArgumentReader {
+int ParseUnitMs(std::string_view option, std::string_view text) {
+    const std::optional<double> value = ParseStrictDecimal(text);
+    const std::string range =
+        std::to_string(kMinUnitMs) + " bis " + std::to_string(kMaxUnitMs) + " ms, ganze Zahl";
+    if (!value || std::floor(*value) != *value) {
+        throw UsageError(std::string(option) + " " + QuoteValue(text) +
+                         ": keine ganze Zahl; gültig ist " + range);
+    }
+    if (!(*value >= kMinUnitMs && *value <= kMaxUnitMs)) {
+        throw UsageError(std::string(option) + " " + QuoteValue(text) +
+                         ": außerhalb des gültigen Bereichs " + range);
+    }
+    return static_cast<int>(*value);
+}
+
+// One option: its long name, its short letter (0: none), whether it takes a value, and what it
+// does with the value ("" for a flag).
+struct OptionEntry {
+    std::string_view Long;
+    char Short;
+    bool TakesValue;
+    void (*Apply)(CliOptions& options, std::string_view name, const std::string& value);
+};
+
+constexpr OptionEntry kOptions[] = {
+    {"--help", 'h', false,
+     [](CliOptions& o, std::string_view, const std::string&) { o.Help = true; }},
+    {"--version", 0, false,
+     [](CliOptions& o, std::string_view, const std::string&) { o.Version = true; }},
+    {"--dry-run", 'n', false,
+     [](CliOptions& o, std::string_view, const std::string&) { o.DryRun = true; }},
+    {"--json", 0, false,
+     [](CliOptions& o, std::string_view, const std::string&) { o.Json = true; }},
+    {"--no-ident", 0, false,
+     [](CliOptions& o, std::string_view, const std::string&) { o.NoIdent = true; }},
+    {"--external-key", 0, false,
+     [](CliOptions& o, std::string_view, const std::string&) { o.ExternalKey = true; }},
+    {"--expect-current", 0, false,
+     [](CliOptions& o, std::string_view, const std::string&) { o.ExpectCurrent = true; }},
+    {"", 'C', true,
+     [](CliOptions& o, std::string_view, const std::string& v) { o.WorkingDirectory = v; }},
+    {"--template", 0, true,
+     [](CliOptions& o, std::string_view, const std::string& v) { o.TemplatePath = v; }},
+    {"--settings", 0, true,
+     [](CliOptions& o, std::string_view, const std::string& v) { o.SettingsPath = v; }},
+    {"--output", 'o', true,
+     [](CliOptions& o, std::string_view, const std::string& v) { o.OutputPath = v; }},
+    {"--wav", 0, true,
+     [](CliOptions& o, std::string_view, const std::string& v) { o.WavPath = v; }},
+    {"--unit-ms", 0, true,
+     [](CliOptions& o, std::string_view n, const std::string& v) { o.UnitMs = ParseUnitMs(n, v); }},
+    {"--reference", 0, true,
+     [](CliOptions& o, std::string_view n, const std::string& v) {
+         o.Reference = ParseReference(n, v);
+     }},
+    {"--frequency", 0, true,
+     [](CliOptions& o, std::string_view n, const std::string& v) {
+         o.Frequency = ParseDecimalInRange(n, v, kMinFrequency, kMaxFrequency, "MHz");
+     }},
+    {"--correction", 0, true,
+     [](CliOptions& o, std::string_view n, const std::string& v) {
+         o.Correction = ParseDecimalInRange(n, v, kMinCorrection, kMaxCorrection, "");
+     }},
+    {"--ident", 0, true,
+     [](CliOptions& o, std::string_view n, const std::string& v) { o.Ident = ParseIdent(n, v); }},
+};
+
+const OptionEntry* FindLong(std::string_view name) {
+    for (const OptionEntry& entry : kOptions) {
+        if (!entry.Long.empty() && entry.Long == name) {
+            return &entry;
+        }
+    }
+    return nullptr;
+}
+
+const OptionEntry* FindShort(char letter) {
+    for (const OptionEntry& entry : kOptions) {
+        if (entry.Short != 0 && entry.Short == letter) {
+            return &entry;
+        }
+    }
+    return nullptr;
+}
+
+// Walks the arguments; options that take a value read it attached or from the next argument.
+class ArgumentParser {
   public:
-    explicit ArgumentReader(std::span<const std::string_view> arguments) : arguments_(arguments) {}
+    ArgumentParser(std::span<const std::string_view> arguments, CliOptions& options)
+        : arguments_(arguments), options_(options) {}
 
-    bool AtEnd() const { return index_ >= arguments_.size(); }
-
-    ArgumentParts Next() {
-        current_ = arguments_[index_++];
-        return SplitArgument(current_);
+    // The arguments that are not options, in order.
+    std::vector<std::string> Run() {
+        while (index_ < arguments_.size()) {
+            const std::string_view argument = arguments_[index_++];
+            if (argument == "--") {
+                operands_.insert(operands_.end(), arguments_.begin() + index_, arguments_.end());
+                break;
+            }
+            if (argument.starts_with("--")) {
+                LongOption(argument);
+            } else if (argument.starts_with("-") && argument.size() > 1) {
+                ShortOptions(argument);
+            } else {
+                operands_.emplace_back(argument);
+            }
+        }
+        return operands_;
     }
 
-    std::string_view Current() const { return current_; }
-
-    std::string Value(const ArgumentParts& parts) {
-        if (parts.AttachedValue) {
-            return *parts.AttachedValue;
-        }
-        if (AtEnd()) {
-            throw UsageError("Option " + parts.Name + " braucht einen Wert");
+  private:
+    std::string NextValue(std::string_view name) {
+        if (index_ >= arguments_.size()) {
+            throw UsageError("Option " + std::string(name) + " braucht einen Wert");
         }
         return std::string(arguments_[index_++]);
     }
 
-  private:
+    void LongOption(std::string_view argument) {
+        const std::size_t equals = argument.find('=');
+        const std::string_view name = argument.substr(0, equals);
+        const OptionEntry* entry = FindLong(name);
+        if (entry == nullptr) {
+            throw UsageError("unbekannte Option " + QuoteValue(argument) + " (siehe --help)");
+        }
+        if (!entry->TakesValue) {
+            if (equals != std::string_view::npos) {
+                throw UsageError("Option " + std::string(name) + " nimmt keinen Wert (" +
+                                 QuoteValue(argument.substr(equals + 1)) + ")");
+            }
+            entry->Apply(options_, name, "");
+            return;
+        }
+        const std::string value = equals != std::string_view::npos
+                                      ? std::string(argument.substr(equals + 1))
+                                      : NextValue(name);
+        entry->Apply(options_, name, value);
+    }
+
+    // "-nh", "-nCdir", "-nC dir": flags bundled, the first letter that takes a value takes the
+    // rest of the argument or the next one.
+    void ShortOptions(std::string_view argument) {
+        for (std::size_t i = 1; i < argument.size(); ++i) {
+            const std::string name = std::string("-") + argument[i];
+            const OptionEntry* entry = FindShort(argument[i]);
+            if (entry == nullptr) {
+                throw UsageError("unbekannte Option " + name +
+                                 (argument.size() > 2 ? " in " + QuoteValue(argument) : "") +
+                                 " (siehe --help)");
+            }
+            if (!entry->TakesValue) {
+                entry->Apply(options_, name, "");
+                continue;
+            }
+            const std::string value =
+                i + 1 < argument.size() ? std::string(argument.substr(i + 1)) : NextValue(name);
+            entry->Apply(options_, name, value);
+            return;
+        }
+    }
+
     std::span<const std::string_view> arguments_;
+    CliOptions& options_;
     std::size_t index_ = 0;
-    std::string_view current_;
+    std::vector<std::string> operands_;
 };
 
-bool SetFlag(const ArgumentParts& parts, CliOptions& options) {
-    bool* flag = nullptr;
-    if (parts.Name == "--no-ident") {
-        flag = &options.NoIdent;
-    } else if (parts.Name == "--external-key") {
-        flag = &options.ExternalKey;
-    } else if (parts.Name == "-n" || parts.Name == "--dry-run") {
-        flag = &options.DryRun;
-    } else if (parts.Name == "--json") {
-        flag = &options.Json;
-    } else if (parts.Name == "-h" || parts.Name == "--help") {
-        flag = &options.Help;
-    } else {
-        return false;
+void TakeOperands(const std::vector<std::string>& operands, CliOptions& options) {
+    if (operands.empty()) {
+        return;
     }
-    if (parts.AttachedValue) {
-        throw UsageError("Option " + parts.Name + " nimmt keinen Wert (" +
-                         QuoteValue(*parts.AttachedValue) + ")");
+    if (operands[0] != kInspectCommand) {
+        throw UsageError("unerwartetes Argument " + QuoteValue(operands[0]) +
+                         " (alle Eingaben kommen als Optionen; der einzige Befehl ist " +
+                         kInspectCommand + " DATEI, siehe --help)");
     }
-    *flag = true;
-    return true;
+    options.Mode = Command::Inspect;
+    if (operands.size() < 2) {
+        throw UsageError(std::string(kInspectCommand) + " braucht die zu lesende Datei (" +
+                         kInspectCommand + " DATEI)");
+    }
+    if (operands.size() > 2) {
+        throw UsageError("unerwartetes Argument " + QuoteValue(operands[2]) + " nach " +
+                         kInspectCommand + " " + QuoteValue(operands[1]) +
+                         " (es wird genau eine Datei gelesen)");
+    }
+    options.InspectedFile = operands[1];
 }
 
-bool SetPath(const ArgumentParts& parts, ArgumentReader& reader, CliOptions& options) {
-    if (parts.Name == "-C") {
-        options.WorkingDirectory = reader.Value(parts);
-    } else if (parts.Name == "--template") {
-        options.TemplatePath = reader.Value(parts);
-    } else if (parts.Name == "--settings") {
-        options.SettingsPath = reader.Value(parts);
-    } else if (parts.Name == "-o" || parts.Name == "--output") {
-        options.OutputPath = reader.Value(parts);
-    } else {
-        return false;
+// Options that belong to one command only.
+void RefuseMisplacedOptions(const CliOptions& options) {
+    std::string misplaced;
+    if (options.Mode == Command::Inspect) {
+        for (auto [given, name] : {std::pair{options.OutputPath.has_value(), "-o/--output"},
+                                   std::pair{options.DryRun, "-n/--dry-run"},
+                                   std::pair{options.WavPath.has_value(), "--wav"},
+                                   std::pair{options.UnitMs.has_value(), "--unit-ms"}}) {
+            if (given) {
+                throw UsageError(std::string("Option ") + name + " gilt nicht für " +
+                                 kInspectCommand + " (es wird nichts geschrieben)");
+            }
+        }
+    } else if (options.ExpectCurrent) {
+        throw UsageError(std::string("Option --expect-current gilt nur für ") + kInspectCommand +
+                         " DATEI");
     }
-    return true;
-}
-
-bool SetInput(const ArgumentParts& parts, ArgumentReader& reader, CliOptions& options) {
-    if (parts.Name == "--reference") {
-        options.Reference = ParseReference(parts.Name, reader.Value(parts));
-    } else if (parts.Name == "--frequency") {
-        options.Frequency = ParseDecimalInRange(parts.Name, reader.Value(parts), kMinFrequency,
-                                                kMaxFrequency, "MHz");
-    } else if (parts.Name == "--correction") {
-        options.Correction = ParseDecimalInRange(parts.Name, reader.Value(parts), kMinCorrection,
-                                                 kMaxCorrection, "");
-    } else if (parts.Name == "--ident") {
-        options.Ident = ParseIdent(parts.Name, reader.Value(parts));
-    } else {
-        return false;
+    if (options.UnitMs && !options.WavPath) {
+        throw UsageError("Option --unit-ms gilt nur zusammen mit --wav DATEI");
     }
-    return true;
 }
 
 }  // namespace
@@ -177,29 +286,38 @@ std::string QuoteValue(std::string_view value) {
 
 CliOptions ParseArguments(std::span<const std::string_view> arguments) {
     CliOptions options;
-    ArgumentReader reader(arguments);
-    while (!reader.AtEnd()) {
-        const ArgumentParts parts = reader.Next();
-        if (!parts.Name.starts_with("-") || parts.Name == "-") {
-            throw UsageError("unerwartetes Argument " + QuoteValue(reader.Current()) +
-                             " (alle Eingaben kommen als Optionen, siehe --help)");
-        }
-        if (!SetFlag(parts, options) && !SetPath(parts, reader, options) &&
-            !SetInput(parts, reader, options)) {
-            throw UsageError("unbekannte Option " + QuoteValue(reader.Current()) +
-                             " (siehe --help)");
-        }
+    const std::vector<std::string> operands = ArgumentParser(arguments, options).Run();
+    if (options.Help || options.Version) {
+        return options;
     }
+    TakeOperands(operands, options);
+    RefuseMisplacedOptions(options);
     return options;
+}
+
+std::string VersionText() {
+    return std::string("wendalux-cli ") + WENDALUX_VERSION + "\n";
 }
 
 std::string HelpText() {
     return R"(Aufruf: wendalux-cli [OPTIONEN]
+        wendalux-cli inspect DATEI [OPTIONEN]
 
-Erzeugt den Objektcode der Bake für den PIC10F206 (Wendalux.hex) aus der
-Vorlage Wendalux.txt: Frequenzdaten berechnen, Kennung als Morsecode
+Ohne Befehl: erzeugt den Objektcode der Bake für den PIC10F206 (Wendalux.hex)
+aus der Vorlage Wendalux.txt: Frequenzdaten berechnen, Kennung als Morsecode
 kodieren oder externe Morsetaste wählen, HEX-Datei schreiben – derselbe
 Ablauf wie im Fenster.
+
+inspect DATEI: liest ein Abbild (etwa Wendalux.hex oder ein aus dem Chip
+gelesenes) zurück. Prüft es als Intel-HEX (jeder Fehler mit Zeilennummer),
+vergleicht es Wort für Wort mit der Vorlage (jedes Wort außerhalb der
+Platzhalter und Schalter muss ihres sein) und zeigt P1, P2, die Ziffer F von
+P3, den Teilercode, die Frequenz mit der korrigierten Referenz der
+Einstellungen oder Optionen, die PLL-Frequenz, beide Schalter und die Kennung
+als Bytes, Einheiten, Punkte und Striche und Text. Zeichen ohne Morsezeichen
+erscheinen als „·“; Leerzeichen und solche Zeichen am Ende der Kennung sind
+nicht von der Auffüllung zu unterscheiden und fehlen. DATEI gilt wie die
+anderen Dateien im Arbeitsverzeichnis (-C).
 
 Dateien:
   -C VERZ               Arbeitsverzeichnis (Vorgabe: das aktuelle); relative
@@ -207,6 +325,10 @@ Dateien:
       --template DATEI  Vorlage (Vorgabe: Wendalux.txt)
       --settings DATEI  Einstellungsdatei (Vorgabe: init.txt)
   -o, --output DATEI    Ausgabedatei (Vorgabe: Wendalux.hex)
+      --wav DATEI       die Kennung zusätzlich als Ton (WAV, 16 Bit mono,
+                        8000 Hz, 700 Hz mit weichen Flanken)
+      --unit-ms MS      Dauer einer Morse-Einheit im Ton, 10 bis 1000 ms
+                        (Vorgabe: 80)
 
 Eingaben (ersetzen die Werte der Einstellungsdatei):
       --reference MHZ   Frequenz des Referenzoszillators in MHz, größer als 0
@@ -224,25 +346,46 @@ Schalter:
                         geschrieben)
       --external-key    externe Morsetaste (Tastung über MCLR)
   -n, --dry-run         nichts schreiben, nur berechnen und berichten
+      --expect-current  nur inspect: prüfen, ob DATEI genau das ist, was die
+                        aktuellen Eingaben und Schalter erzeugen
       --json            ein JSON-Objekt auf der Standardausgabe statt des
                         Berichts
   -h, --help            diese Hilfe
+      --version         Programmname und Version
 
-Werte als --opt=WERT oder --opt WERT, kurze Optionen als -C VERZ oder -CVERZ.
+Werte als --opt=WERT oder --opt WERT, kurze Optionen als -C VERZ oder -CVERZ;
+kurze Schalter lassen sich bündeln (-nh); -- beendet die Optionen.
 
 Die Werte der Einstellungsdatei werden wie beim Start des Fensters
 korrigiert: ein Komma beendet die Zahl (12,5 wird 12.), die Frequenz wird
 auf 0.313 bis 200 MHz und der Korrekturfaktor auf 0.99 bis 1.11 begrenzt.
-Ohne Einstellungsdatei sind --reference und --frequency nötig; der
-Korrekturfaktor ist dann 1.000 und die Kennung leer. Die Kennung wird
-gesendet, wenn ihr Text nicht leer ist, außer mit --no-ident.
+Ohne Einstellungsdatei sind --reference und --frequency nötig (für inspect
+ohne --expect-current nur --reference); der Korrekturfaktor ist dann 1.000
+und die Kennung leer. Die Kennung wird gesendet, wenn ihr Text nicht leer
+ist, außer mit --no-ident.
+
+Der Bericht rundet die Frequenzen auf 12 Stellen; JSON gibt jeden Wert
+genau. JSON-Schlüssel beim Erzeugen: reference_mhz, frequency_mhz,
+correction, corrected_reference_mhz, divider, divider_code, ratio, p1, p2,
+p3, achieved_frequency_mhz, pll_mhz, error_hz, ident_enabled,
+external_keying, morse_bits, morse_code, morse_units, morse_truncated,
+ident_bytes, unencoded_characters, synthesizer_records (die vier Datensätze),
+output, wav. Bei inspect: file, template, records, reference_mhz,
+correction, corrected_reference_mhz, divider, divider_code, p1, p2, p3,
+p3_digit, achieved_frequency_mhz, pll_mhz, ident_enabled, external_keying,
+ident_bytes, morse_bits, morse_code, morse_units, ident_text, ident_cut,
+current, first_different_line; bei einem fehlerhaften Abbild: file,
+template, records, defects (je line und message).
 
 Rückgabewerte:
-  0  Erfolg
-  1  Fehler der Umgebung: eine Datei fehlt, ist nicht lesbar oder nicht
-     schreibbar, oder der Vorlage fehlen Zeilen oder Platzhalter
+  0  Erfolg; bei inspect: DATEI ist ein Abbild der Vorlage und entschlüsselt
+  1  Fehler der Umgebung: eine Datei fehlt, ist nicht lesbar, zu groß oder
+     nicht schreibbar, oder der Vorlage fehlen Zeilen oder Platzhalter
   2  falscher Aufruf oder unbrauchbare Eingabe (die Meldung nennt Option,
-     Wert und gültigen Bereich)
+     Wert und gültigen Bereich); bei inspect: DATEI ist fehlerhaft oder kein
+     Abbild dieser Vorlage (jeder Befund mit Zeile oder Wort)
+  3  nur inspect --expect-current: DATEI ist ein Abbild, aber nicht das, was
+     die aktuellen Eingaben erzeugen
 )";
 }
 

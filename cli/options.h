@@ -22,11 +22,22 @@ struct NumberOption {
     double Value = 0;
 };
 
+constexpr const char* kInspectCommand = "inspect";
+
+enum class Command {
+    Generate,  // no command word: generate the image
+    Inspect,   // "inspect FILE": read an image back
+};
+
 struct CliOptions {
+    Command Mode = Command::Generate;
+    std::filesystem::path InspectedFile;     // with Command::Inspect
     std::filesystem::path WorkingDirectory;  // empty: the current one
     std::optional<std::filesystem::path> TemplatePath;
     std::optional<std::filesystem::path> SettingsPath;
     std::optional<std::filesystem::path> OutputPath;
+    std::optional<std::filesystem::path> WavPath;
+    std::optional<int> UnitMs;  // with WavPath only
     std::optional<NumberOption> Reference;
     std::optional<NumberOption> Frequency;
     std::optional<NumberOption> Correction;
@@ -35,14 +46,22 @@ struct CliOptions {
     bool ExternalKey = false;
     bool DryRun = false;
     bool Json = false;
+    bool ExpectCurrent = false;  // with Command::Inspect only
     bool Help = false;
+    bool Version = false;
 };
 
-// Parses the arguments after the program name; throws UsageError.
+// Parses the arguments after the program name as getopt_long does: options and the command
+// word with its file in any order, short flags bundled (-nh), a short option's value attached
+// or next (-Cdir, -C dir), a long option's value after "=" or next, "--" ends the options.
+// Throws UsageError.
 CliOptions ParseArguments(std::span<const std::string_view> arguments);
 
 // The --help text, German.
 std::string HelpText();
+
+// The --version text: program name and version, one line.
+std::string VersionText();
 
 // Quotes a value for a German message: „value“.
 std::string QuoteValue(std::string_view value);

@@ -1,11 +1,17 @@
 #include "cli/report.h"
 
+#include <charconv>
 #include <cstdio>
 
 #include "cli/json_writer.h"
 #include "cli/options.h"
+#include "core/errors.h"
 #include "core/hex_text.h"
 #include "core/number_parser.h"
+#include "hexgen/hex_template.h"
+#include "hexgen/morse.h"
+#include "hexgen/morse_decoder.h"
+#include "hexgen/patcher.h"
 
 namespace wendalux::cli {
 namespace {
@@ -14,6 +20,17 @@ std::string WholeNumberText(double value) {
     char buffer[32];
     std::snprintf(buffer, sizeof buffer, "%.0f", value);
     return buffer;
+}
+
+// Twelve significant digits for reading: 25.003 rather than 25.002999999999997; the JSON keeps
+// every digit.
+std::string Readable(double value) {
+    constexpr int kReadableDigits = 12;
+    char buffer[64];
+    const auto end = std::to_chars(buffer, buffer + sizeof buffer, value,
+                                   std::chars_format::general, kReadableDigits)
+                         .ptr;
+    return std::string(buffer, end);
 }
 
 std::string HexParameter(double value) {
@@ -79,16 +96,61 @@ std::string QuotedList(const std::vector<std::string>& items) {
     return JoinWith(quoted, " ");
 }
 
+// Units in rows of 64, later rows indented to the value column.
+std::string UnitRows(std::string_view units) {
+    constexpr std::size_t kUnitsPerRow = 64;
+    std::string rows;
+    for (std::size_t i = 0; i < units.size(); i += kUnitsPerRow) {
+        if (i > 0) {
+            rows += "\n" + std::string(kValueColumn, ' ');
+        }
+        rows += units.substr(i, kUnitsPerRow);
+    }
+    return rows;
+}
+
+std::string UnitCount(std::size_t units) {
+    return std::to_string(units) + " von " + std::to_string(kMorseUnitLimit) + " Einheiten";
+}
+
+// The units, then the signs they send.
+std::string MorseLines(std::string_view units) {
+    std::string lines;
+    if (!units.empty()) {
+        lines += Line("Einheiten", UnitRows(units));
+        lines += Line("Morse", DecodeMorseUnits(units).DotsAndDashes);
+    }
+    return lines;
+}
+
 std::string IdentLine(const GenerationResult& result) {
     if (result.Inputs.Ident.empty()) {
         return "aus (kein Text)";
     }
     std::string text = result.IdentEnabled ? "ein" : "aus (--no-ident)";
-    text += ", " + std::to_string(result.Image.Morse.Bits.size()) + " Morse-Einheiten";
+    text += ", " + UnitCount(result.Image.Morse.Bits.size());
     if (result.Image.Morse.Truncated) {
         text += " (gekürzt von " + std::to_string(result.Image.Morse.FullLength) + ")";
     }
     return text;
+}
+
+std::string ReferenceLine(const GenerationInputs& inputs, double corrected) {
+    return ShortestDecimal(inputs.Reference) + " MHz × " + ShortestDecimal(inputs.Correction) +
+           " = " + Readable(corrected) + " MHz";
+}
+
+std::string SynthesizerLines(const SynthesizerData& data) {
+    std::string lines;
+    lines += Line("Teiler", std::to_string(data.Divider) + " (Code " + data.RDividerCode + ")");
+    lines += Line("P1", WholeNumberText(data.P1) + " (" + HexParameter(data.P1) + ")");
+    lines += Line("P2", WholeNumberText(data.P2) + " (" + HexParameter(data.P2) + ")");
+    lines += Line("P3", WholeNumberText(data.P3) + " (" + HexParameter(data.P3) + ")");
+    return lines;
+}
+
+std::string OptionalBool(const std::optional<bool>& value) {
+    return value ? JsonBool(*value) : "null";
 }
 
 }  // namespace
@@ -107,16 +169,23 @@ std::string RenderJson(const GenerationResult& result) {
     object.Add("p2", JsonNumber(data.P2));
     object.Add("p3", JsonNumber(data.P3));
     object.Add("achieved_frequency_mhz", JsonNumber(result.Image.AchievedFrequency));
+    object.Add("pll_mhz", JsonNumber(PllFrequency(data)));
     object.Add("error_hz", JsonNumber(result.Image.ErrorHz));
     object.Add("ident_enabled", JsonBool(result.IdentEnabled));
     object.Add("external_keying", JsonBool(result.ExternalKeying));
     object.Add("morse_bits", JsonString(result.Image.Morse.Bits));
+    object.Add("morse_code", JsonString(DecodeMorseUnits(result.Image.Morse.Bits).DotsAndDashes));
     object.Add("morse_units", std::to_string(result.Image.Morse.Bits.size()));
     object.Add("morse_truncated", JsonBool(result.Image.Morse.Truncated));
     object.Add("ident_bytes", JsonStringArray(result.Image.IdentBytes));
     object.Add("unencoded_characters", JsonStringArray(result.Image.Morse.Unencoded));
-    object.Add("synthesizer_records", JsonString(result.Image.SynthesizerRecords));
+    const TemplateRecords& records = result.Image.Records;
+    object.Add("synthesizer_records",
+               JsonStringArray(
+                   {records[kFirstSynthesizerRecord], records[kFirstSynthesizerRecord + 1],
+                    records[kFirstSynthesizerRecord + 2], records[kFirstSynthesizerRecord + 3]}));
     object.Add("output", result.Output ? JsonString(result.Output->string()) : "null");
+    object.Add("wav", result.Wav ? JsonString(result.Wav->string()) : "null");
     return object.Render() + "\n";
 }
 
@@ -124,17 +193,14 @@ std::string RenderReport(const GenerationResult& result) {
     const SynthesizerData& data = result.Image.Synthesizer;
     const double ppm = result.Image.ErrorHz / result.Inputs.Frequency;
     std::string report;
-    report += Line("Referenz", ShortestDecimal(result.Inputs.Reference) + " MHz × " +
-                                   ShortestDecimal(result.Inputs.Correction) + " = " +
-                                   ShortestDecimal(data.CorrectedReference) + " MHz");
-    report += Line("Teiler", std::to_string(data.Divider) + " (Code " + data.RDividerCode + ")");
-    report += Line("P1", WholeNumberText(data.P1) + " (" + HexParameter(data.P1) + ")");
-    report += Line("P2", WholeNumberText(data.P2) + " (" + HexParameter(data.P2) + ")");
-    report += Line("P3", WholeNumberText(data.P3) + " (" + HexParameter(data.P3) + ")");
+    report += Line("Referenz", ReferenceLine(result.Inputs, data.CorrectedReference));
+    report += SynthesizerLines(data);
     report += Line("Sollfrequenz", ShortestDecimal(result.Inputs.Frequency) + " MHz");
-    report += Line("Erzeugt", ShortestDecimal(result.Image.AchievedFrequency) + " MHz");
+    report += Line("Erzeugt", Readable(result.Image.AchievedFrequency) + " MHz");
+    report += Line("PLL", Readable(PllFrequency(data)) + " MHz");
     report += Line("Abweichung", Compact(result.Image.ErrorHz) + " Hz (" + Compact(ppm) + " ppm)");
     report += Line("Kennung", IdentLine(result));
+    report += MorseLines(result.Image.Morse.Bits);
     if (!result.Image.IdentBytes.empty()) {
         report += Line("Bytes", ByteRows(result.Image.IdentBytes));
     }
@@ -144,7 +210,112 @@ std::string RenderReport(const GenerationResult& result) {
     report += Line("Externe Taste", result.ExternalKeying ? "ein" : "aus");
     report += Line("Ausgabe", result.Output ? result.Output->string() + " geschrieben"
                                             : std::string("nichts geschrieben (--dry-run)"));
+    if (result.Wav) {
+        report += Line("Ton", result.Wav->string() + " geschrieben (" +
+                                  std::to_string(result.UnitMs) + " ms je Einheit)");
+    }
     return report;
+}
+
+std::string RenderInspectionJson(const InspectionResult& result) {
+    const ImageContents& contents = result.Image.Contents;
+    const SynthesizerData& data = result.Synthesizer;
+    JsonObject object;
+    object.Add("file", JsonString(result.Paths.Inspected.string()));
+    object.Add("template", JsonString(result.Paths.Template.string()));
+    object.Add("records", std::to_string(result.RecordCount));
+    object.Add("reference_mhz", JsonNumber(result.Inputs.Reference));
+    object.Add("correction", JsonNumber(result.Inputs.Correction));
+    object.Add("corrected_reference_mhz", JsonNumber(data.CorrectedReference));
+    object.Add("divider", std::to_string(data.Divider));
+    object.Add("divider_code", JsonString(data.RDividerCode));
+    object.Add("p1", JsonNumber(data.P1));
+    object.Add("p2", JsonNumber(data.P2));
+    object.Add("p3", JsonNumber(data.P3));
+    object.Add("p3_digit", JsonString(std::string(1, contents.P3Nibble)));
+    object.Add("achieved_frequency_mhz", JsonNumber(result.AchievedFrequency));
+    object.Add("pll_mhz", JsonNumber(result.PllFrequency));
+    object.Add("ident_enabled", JsonBool(contents.IdentEnabled));
+    object.Add("external_keying", JsonBool(contents.ExternalKeying));
+    object.Add("ident_bytes", JsonStringArray(contents.IdentBytes));
+    object.Add("morse_bits", JsonString(contents.Morse.Units));
+    object.Add("morse_code", JsonString(contents.Morse.DotsAndDashes));
+    object.Add("morse_units", std::to_string(contents.Morse.Units.size()));
+    object.Add("ident_text", JsonString(contents.Morse.Text));
+    object.Add("ident_cut", JsonBool(contents.Morse.LastCharacterCut));
+    object.Add("current", OptionalBool(result.Current));
+    object.Add("first_different_line", result.Current && !*result.Current
+                                           ? std::to_string(result.FirstDifferentLine)
+                                           : std::string("null"));
+    return object.Render() + "\n";
+}
+
+std::string RenderInspectionReport(const InspectionResult& result) {
+    const ImageContents& contents = result.Image.Contents;
+    const SynthesizerData& data = result.Synthesizer;
+    std::string report;
+    report += Line("Datei", result.Paths.Inspected.string() + " (" +
+                                std::to_string(result.RecordCount) + " Datensätze)");
+    report += Line("Vorlage", result.Paths.Template.string() + ": Abbild dieser Vorlage");
+    report += Line("Referenz", ReferenceLine(result.Inputs, data.CorrectedReference));
+    report += SynthesizerLines(data);
+    report += Line("Erzeugt", Readable(result.AchievedFrequency) + " MHz");
+    report += Line("PLL", Readable(result.PllFrequency) + " MHz");
+    std::string ident = contents.IdentEnabled ? "ein" : "aus";
+    ident += ", " + UnitCount(contents.Morse.Units.size()) + " bis zum letzten Ton";
+    report += Line("Kennung", ident);
+    if (!contents.IdentBytes.empty()) {
+        report += Line("Bytes", ByteRows(contents.IdentBytes));
+    }
+    report += MorseLines(contents.Morse.Units);
+    std::string text = QuoteValue(contents.Morse.Text);
+    if (contents.Morse.LastCharacterCut) {
+        text += " (das letzte Zeichen ist abgeschnitten)";
+    }
+    report += Line("Text", text);
+    report += Line("Externe Taste", contents.ExternalKeying ? "ein" : "aus");
+    if (result.Current) {
+        std::string current = "ja: genau die Datei, die die aktuellen Eingaben erzeugen";
+        if (!*result.Current) {
+            current = result.FirstDifferentLine == 0
+                          ? "nein: die Zeilenenden weichen ab (erzeugt wird CR LF)"
+                          : "nein: ab Zeile " + std::to_string(result.FirstDifferentLine) +
+                                " anders, als die aktuellen Eingaben erzeugen";
+        }
+        report += Line("Aktuell", current);
+    }
+    return report;
+}
+
+std::string RenderDefectsJson(const InspectionResult& result) {
+    JsonObject object;
+    object.Add("file", JsonString(result.Paths.Inspected.string()));
+    object.Add("template", JsonString(result.Paths.Template.string()));
+    object.Add("records", std::to_string(result.RecordCount));
+    std::string defects = "[";
+    for (std::size_t i = 0; i < result.Image.Defects.size(); ++i) {
+        const ImageDefect& defect = result.Image.Defects[i];
+        defects += i == 0 ? "\n    " : ",\n    ";
+        defects +=
+            "{\"line\": " + (defect.Line > 0 ? std::to_string(defect.Line) : std::string("null")) +
+            ", \"message\": " + JsonString(defect.Message) + "}";
+    }
+    defects += result.Image.Defects.empty() ? "]" : "\n  ]";
+    object.Add("defects", defects);
+    return object.Render() + "\n";
+}
+
+std::vector<std::string> DefectMessages(const InspectionResult& result) {
+    std::vector<std::string> messages;
+    const std::string file = QuotePath(result.Paths.Inspected);
+    for (const ImageDefect& defect : result.Image.Defects) {
+        messages.push_back(file + (defect.Line > 0 ? " Zeile " + std::to_string(defect.Line) : "") +
+                           ": " + defect.Message);
+    }
+    messages.push_back(file + " ist kein fehlerfreies Abbild der Vorlage " +
+                       QuotePath(result.Paths.Template) + " (" +
+                       std::to_string(result.Image.Defects.size()) + " Befunde)");
+    return messages;
 }
 
 }  // namespace wendalux::cli

@@ -1,5 +1,6 @@
 #include "core/file_io.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <memory>
@@ -148,19 +149,26 @@ int CountAtomicWriteSteps(std::string_view content) {
     return 1 + chunks + 1 + 1 + 1;  // open, writes, flush, close, rename
 }
 
-std::string ReadFileBytes(const std::filesystem::path& path) {
+std::string ReadFileBytes(const std::filesystem::path& path, std::size_t maxBytes) {
     errno = 0;
     FileHandle file(std::fopen(path.c_str(), "rb"));
     if (!file) {
         ThrowReadError(path, errno != 0 ? errno : ENOENT);
     }
     std::string content;
-    char buffer[65536];
+    char buffer[16384];
     for (;;) {
+        // One byte beyond the bound is enough to know that the file is too large.
+        const std::size_t wanted = std::min(sizeof buffer, maxBytes + 1 - content.size());
         errno = 0;
-        const std::size_t got = std::fread(buffer, 1, sizeof buffer, file.get());
+        const std::size_t got = std::fread(buffer, 1, wanted, file.get());
         content.append(buffer, got);
-        if (got < sizeof buffer) {
+        if (content.size() > maxBytes) {
+            throw FileError(path, "Die Datei " + QuotePath(path) + " ist zu groß: erlaubt sind " +
+                                      "höchstens " + std::to_string(maxBytes) +
+                                      " Bytes; sie wird nicht gelesen.");
+        }
+        if (got < wanted) {
             if (std::ferror(file.get())) {
                 ThrowReadError(path, errno != 0 ? errno : EIO);
             }

@@ -7,8 +7,10 @@
 
 namespace wendalux {
 
-// Reads a whole file; throws FileError naming the file and the reason.
-std::string ReadFileBytes(const std::filesystem::path& path);
+// Reads a whole file of at most maxBytes bytes. Reads no more than maxBytes + 1 bytes, so that a
+// file without end (/dev/zero) or a huge one is refused at once and in little memory. Throws
+// FileError naming the file and the reason, or the file and the bound when it is larger.
+std::string ReadFileBytes(const std::filesystem::path& path, std::size_t maxBytes);
 
 // Splits text into lines; a line ends with CR LF, CR alone, LF alone or the end of the text.
 // Stops after maxLines lines. An empty text has no lines; a final line end adds no empty line.

@@ -87,7 +87,7 @@ Settings ParseSettingsBytes(std::string_view bytes, const std::filesystem::path&
 }
 
 Settings LoadSettings(const std::filesystem::path& path) {
-    return ParseSettingsBytes(ReadFileBytes(path), path);
+    return ParseSettingsBytes(ReadFileBytes(path, kMaxSettingsFileBytes), path);
 }
 
 void SaveSettings(const std::filesystem::path& path, const Settings& settings) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -7,6 +8,8 @@
 namespace wendalux {
 
 constexpr const char* kSettingsFileName = "init.txt";
+// Four short lines; a larger file is not a settings file and is refused unread.
+constexpr std::size_t kMaxSettingsFileBytes = 64 * 1024;
 
 // The four values of init.txt. The texts are UTF-8, without line ends.
 struct Settings {
@@ -16,7 +19,8 @@ struct Settings {
     std::string IdentText;
 };
 
-// Reads init.txt; throws FileError when it is missing, unreadable or has fewer than four lines.
+// Reads init.txt; throws FileError when it is missing, unreadable, larger than
+// kMaxSettingsFileBytes or has fewer than four lines.
 Settings LoadSettings(const std::filesystem::path& path);
 // Writes init.txt atomically; throws FileError.
 void SaveSettings(const std::filesystem::path& path, const Settings& settings);

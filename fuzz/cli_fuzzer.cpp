@@ -10,6 +10,7 @@
 #include <sanitizer/common_interface_defs.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -207,22 +208,37 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const int status = sandbox.Run(invocation.Arguments);
     const auto after = sandbox.Snapshot();
 
-    FUZZ_REQUIRE(status == 0 || status == 1 || status == 2);
+    FUZZ_REQUIRE(status == 0 || status == 1 || status == 2 || status == 3);
     std::optional<wendalux::cli::CliOptions> options;
     try {
         options = wendalux::cli::ParseArguments(invocation.Arguments);
     } catch (const wendalux::cli::UsageError&) {
         FUZZ_REQUIRE(status == 2);
     }
+    // 3 only from inspect --expect-current
+    FUZZ_REQUIRE(status != 3 || (options && options->Mode == wendalux::cli::Command::Inspect &&
+                                 options->ExpectCurrent));
     const std::vector<std::string> changed = ChangedEntries(before, after);
-    if (status != 0 || !options || options->Help || options->DryRun) {
+    if (status != 0 || !options || options->Help || options->Version || options->DryRun ||
+        options->Mode == wendalux::cli::Command::Inspect) {
         FUZZ_REQUIRE(changed.empty());
         return 0;
     }
     const std::string output = InWorkingDirectory(*options, options->OutputPath, "Wendalux.hex");
     const std::string templateName =
         InWorkingDirectory(*options, options->TemplatePath, "Wendalux.txt");
-    FUZZ_REQUIRE(changed.size() == 1 && changed[0] == output);
+    std::vector<std::string> expected = {output};
+    if (options->WavPath) {
+        const std::string wav = InWorkingDirectory(*options, options->WavPath, "");
+        if (wav == output) {
+            return 0;  // the sound file replaced the HEX file
+        }
+        expected.push_back(wav);
+    }
+    std::vector<std::string> sortedChanged = changed;
+    std::sort(sortedChanged.begin(), sortedChanged.end());
+    std::sort(expected.begin(), expected.end());
+    FUZZ_REQUIRE(sortedChanged == expected);
     FUZZ_REQUIRE(before.contains(templateName));
     CheckOutput(after.at(output), before.at(templateName));
     return 0;

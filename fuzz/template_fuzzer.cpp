@@ -7,6 +7,7 @@
 #include <fuzzer/FuzzedDataProvider.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -418,12 +419,16 @@ void CheckLoadTemplate(std::string_view text, const std::vector<std::string>& li
     try {
         LoadTemplate(path, loaded);
     } catch (const FileError& error) {
-        FUZZ_REQUIRE(lines.size() < kRecordCount);
+        // too few lines, or a file or line beyond its bound
+        const bool longLine = std::any_of(lines.begin(), lines.end(), [](const std::string& line) {
+            return line.size() > kMaxRecordChars;
+        });
+        FUZZ_REQUIRE(lines.size() < kRecordCount || longLine || text.size() > kMaxHexFileBytes);
         FUZZ_REQUIRE(error.path() == path);
         FUZZ_REQUIRE(loaded == before);
         return;
     }
-    FUZZ_REQUIRE(lines.size() == kRecordCount);
+    FUZZ_REQUIRE(lines.size() == kRecordCount && text.size() <= kMaxHexFileBytes);
     for (int n = 0; n < static_cast<int>(loaded.size()); ++n) {
         const bool record = n >= 1 && n <= kRecordCount;
         FUZZ_REQUIRE(loaded[n] == (record ? lines[n - 1] : kUnusedEntry));

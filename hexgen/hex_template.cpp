@@ -23,9 +23,23 @@ int PairValue(char high, char low) {
 
 }  // namespace
 
+std::vector<std::string> ReadHexFileLines(const std::filesystem::path& path, std::size_t maxLines,
+                                          std::string_view role) {
+    std::vector<std::string> lines = SplitLines(ReadFileBytes(path, kMaxHexFileBytes), maxLines);
+    for (std::size_t n = 0; n < lines.size(); ++n) {
+        if (lines[n].size() > kMaxRecordChars) {
+            throw FileError(path, std::string(role) + " " + QuotePath(path) + " Zeile " +
+                                      std::to_string(n + 1) + ": " +
+                                      std::to_string(lines[n].size()) +
+                                      " Zeichen; ein Intel-HEX-Datensatz hat höchstens " +
+                                      std::to_string(kMaxRecordChars) + ".");
+        }
+    }
+    return lines;
+}
+
 void LoadTemplate(const std::filesystem::path& path, TemplateRecords& records) {
-    const std::string content = ReadFileBytes(path);
-    std::vector<std::string> lines = SplitLines(content, kTemplateRecordCount);
+    std::vector<std::string> lines = ReadHexFileLines(path, kTemplateRecordCount, "Vorlage");
     if (lines.size() < static_cast<std::size_t>(kTemplateRecordCount)) {
         throw FileError(path, "Die Vorlage " + QuotePath(path) + " enthält nur " +
                                   std::to_string(lines.size()) + " Zeilen; erwartet werden " +

@@ -2,6 +2,8 @@
 
 #include <filesystem>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "core/generator_state.h"
 
@@ -10,9 +12,23 @@ namespace wendalux {
 constexpr const char* kTemplateFileName = "Wendalux.txt";
 constexpr const char* kHexFileName = "Wendalux.hex";
 
+// Bounds of every Intel HEX file read (the template and an inspected image): 62 records of a
+// few dozen characters need a few kilobytes; a larger file is refused unread.
+constexpr std::size_t kMaxHexFileBytes = 64 * 1024;
+// The longest record Intel HEX allows: ":", then length, address, type, 255 data bytes and the
+// checksum, two digits a byte.
+constexpr std::size_t kMaxRecordChars = 1 + 2 * (1 + 2 + 1 + 255 + 1);
+
+// The first maxLines lines of an Intel HEX file, without line ends. Throws FileError (naming
+// the file, with role such as "Vorlage" leading the message) when the file is missing,
+// unreadable, larger than kMaxHexFileBytes, or one of those lines is longer than
+// kMaxRecordChars (naming the line).
+std::vector<std::string> ReadHexFileLines(const std::filesystem::path& path, std::size_t maxLines,
+                                          std::string_view role);
+
 // Reads records 1 to 62 of the template into entries 1 to 62; lines after the 62nd are not
-// read. Throws FileError (file missing or unreadable, fewer than 62 lines); records is then
-// unchanged.
+// used. Throws FileError (file missing or unreadable, beyond the bounds above, fewer than 62
+// lines); records is then unchanged.
 void LoadTemplate(const std::filesystem::path& path, TemplateRecords& records);
 
 // Entries 1 to 62, each followed by CR LF.

@@ -12,15 +12,6 @@
 namespace wendalux {
 namespace {
 
-constexpr int kSwitchRecord = 12;
-constexpr int kFirstIdentRecord = 3;
-constexpr int kLastIdentRecord = 10;
-constexpr std::size_t kIdentSearchStart = 9;  // the 10th character, the first data character
-constexpr const char* kExternalKeyingSwitch = "660A";
-constexpr const char* kIdentSwitch = "570A";
-constexpr const char* kSynthesizerPlaceholder = "FF0C";
-constexpr const char* kIdentSlot = "0008";
-
 struct SynthesizerRecord {
     int Record;
     std::vector<std::string> Bytes;
@@ -60,7 +51,7 @@ void ApplySwitch(std::string& record, const std::filesystem::path& templatePath,
     if (found == std::string::npos) {
         ThrowMissingWord(templatePath, kSwitchRecord, word, role);
     }
-    record.replace(found, 4, "0000");  // the GOTO becomes a NOP
+    record.replace(found, 4, kNopWord);  // the GOTO becomes a NOP
     UpdateRecordChecksum(record);
 }
 
@@ -69,10 +60,10 @@ std::vector<SynthesizerRecord> SynthesizerBytes(const GeneratorState& state) {
     const std::string p2 = HexText(static_cast<std::uint64_t>(state.P2), 5);
     const std::string& code = state.RDividerCode;
     return {
-        {52, {"0" + p1.substr(0, 1), p1.substr(1, 2), p1.substr(3, 2)}},
-        {53, {"F" + p2.substr(0, 1), p2.substr(1, 2)}},
-        {54, {p2.substr(3, 2)}},
-        {55, {code.substr(code.size() - 2)}},
+        {kFirstSynthesizerRecord, {"0" + p1.substr(0, 1), p1.substr(1, 2), p1.substr(3, 2)}},
+        {kFirstSynthesizerRecord + 1, {"F" + p2.substr(0, 1), p2.substr(1, 2)}},
+        {kFirstSynthesizerRecord + 2, {p2.substr(3, 2)}},
+        {kFirstSynthesizerRecord + 3, {code.substr(code.size() - 2)}},
     };
 }
 

@@ -227,12 +227,12 @@ double AchievedFrequency(const SynthesizerData& data) {
 }
 
 double PllFrequency(const SynthesizerData& data) {
-    FeedbackFraction fraction = FeedbackFractionOf(data);
-    // the same fraction without the output divider D
-    fraction.Denominator /= static_cast<std::uint64_t>(data.Divider);
+    const std::uint64_t p1 = SynthesizerParameter(data.P1);
+    const std::uint64_t p2 = SynthesizerParameter(data.P2);
+    const std::uint64_t p3 = WholeNumber(data.P3, 1, kMaxSynthesizerParameter);
     const Dyadic reference = SplitPositive(data.CorrectedReference);
-    return RoundedQuotient(Wide{reference.Mantissa} * fraction.Numerator, reference.Exponent,
-                           fraction.Denominator);
+    return RoundedQuotient(Wide{reference.Mantissa} * ((p1 + 512) * p3 + p2), reference.Exponent,
+                           128 * p3);
 }
 
 double FrequencyErrorHz(const SynthesizerData& data, double requestedFrequency) {

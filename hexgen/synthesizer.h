@@ -53,9 +53,9 @@ SynthesizerData ComputeSynthesizerData(GeneratorState& state, std::string_view c
 // reference that is not positive and finite, parameters that are not whole or out of range).
 double AchievedFrequency(const SynthesizerData& data);
 
-// The frequency of the synthesizer's PLL in MHz, before the output divider: corrected reference
-// * (P1 + 512 + P2 / P3) / 128, evaluated exactly and rounded once. Throws std::invalid_argument
-// as AchievedFrequency does.
+// The frequency of the synthesizer's PLL before the output divider, in MHz:
+// corrected reference * (P1 + 512 + P2 / P3) / 128, evaluated exactly and rounded once. Throws
+// std::invalid_argument as AchievedFrequency does (the divider is not used).
 double PllFrequency(const SynthesizerData& data);
 
 // Achieved minus requested frequency in Hz, evaluated exactly and rounded once (subtracting the

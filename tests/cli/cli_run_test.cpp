@@ -77,8 +77,8 @@ std::vector<std::string> ExpectedRecords(const ExpectedPatch& patch) {
     return records;
 }
 
-std::string SynthesizerRecordsOf(const std::vector<std::string>& records) {
-    return records[51] + records[52] + records[53] + records[54];
+std::vector<std::string> SynthesizerRecordsOf(const std::vector<std::string>& records) {
+    return {records.begin() + 51, records.begin() + 55};
 }
 
 class CliRunTest : public ::testing::Test {
@@ -119,9 +119,9 @@ TEST_F(CliRunTest, JsonOfTheWorkedExampleHasEveryKeyInOrderWithExactValues) {
         json.Keys(),
         ElementsAre("reference_mhz", "frequency_mhz", "correction", "corrected_reference_mhz",
                     "divider", "divider_code", "ratio", "p1", "p2", "p3", "achieved_frequency_mhz",
-                    "error_hz", "ident_enabled", "external_keying", "morse_bits", "morse_units",
-                    "morse_truncated", "ident_bytes", "unencoded_characters", "synthesizer_records",
-                    "output"));
+                    "pll_mhz", "error_hz", "ident_enabled", "external_keying", "morse_bits",
+                    "morse_code", "morse_units", "morse_truncated", "ident_bytes",
+                    "unencoded_characters", "synthesizer_records", "output", "wav"));
     EXPECT_EQ(json["reference_mhz"].Number(), 25);
     EXPECT_EQ(json["frequency_mhz"].Number(), 144.3);
     EXPECT_EQ(json["correction"].Number(), 1);
@@ -136,18 +136,22 @@ TEST_F(CliRunTest, JsonOfTheWorkedExampleHasEveryKeyInOrderWithExactValues) {
     // once (worked out with Python's fractions module).
     EXPECT_EQ(json["achieved_frequency_mhz"].Number(), 144.29999999379118);
     EXPECT_EQ(json["error_hz"].Number(), -0.006208834453982074);
+    // 25 * (4432 + 939523/1048575) / 128, likewise
+    EXPECT_EQ(json["pll_mhz"].Number(), 865.799999962747);
     EXPECT_TRUE(json["ident_enabled"].Boolean);
     EXPECT_EQ(json["external_keying"].Type, JsonValue::Kind::Bool);
     EXPECT_FALSE(json["external_keying"].Boolean);
     EXPECT_EQ(json["morse_bits"].Text, kWorkedExampleBits);
+    EXPECT_EQ(json["morse_code"].Text, "...- ...- ...- / - . ... -");
     EXPECT_EQ(json["morse_units"].Text, "64");
     EXPECT_FALSE(json["morse_truncated"].Boolean);
     EXPECT_THAT(json["ident_bytes"].Strings(), ElementsAreArray(kWorkedExampleBytes));
     EXPECT_THAT(json["unencoded_characters"].Strings(), IsEmpty());
     EXPECT_EQ(json["output"].Text, (Dir() / "Wendalux.hex").string());
+    EXPECT_EQ(json["wav"].Type, JsonValue::Kind::Null);
 
     const std::vector<std::string> expected = ExpectedRecords({});
-    EXPECT_EQ(json["synthesizer_records"].Text, SynthesizerRecordsOf(expected));
+    EXPECT_EQ(json["synthesizer_records"].Strings(), SynthesizerRecordsOf(expected));
     EXPECT_EQ(ReadBytes(Dir() / "Wendalux.hex"), JoinRecords(expected));
 }
 
@@ -393,7 +397,7 @@ TEST_F(CliRunTest, DryRunWritesNothingAndReportsNoOutput) {
 
     const JsonValue json = RunJson({"-n"});
     EXPECT_EQ(json["output"].Type, JsonValue::Kind::Null);
-    EXPECT_EQ(json["synthesizer_records"].Text, SynthesizerRecordsOf(ExpectedRecords({})));
+    EXPECT_EQ(json["synthesizer_records"].Strings(), SynthesizerRecordsOf(ExpectedRecords({})));
 
     const RunResult report = RunCli({"-C", DirText(), "--dry-run"});
     EXPECT_EQ(report.ExitCode, 0) << report.Err;
@@ -486,9 +490,12 @@ TEST_F(CliRunTest, HumanReportShowsParametersInDecimalAndHexAndWritesTheFile) {
     WriteWorkedExampleSettings();
     const RunResult run = RunCli({"-C", DirText()});
     ASSERT_EQ(run.ExitCode, 0) << run.Err;
-    for (const char* part : {"Teiler:", "6 (Code 00)", "3920 (00F50)", "939523 (E5603)",
-                             "1048575 (FFFFF)", "144.29999999379118 MHz", "Hz (", "ppm",
-                             "64 Morse-Einheiten", "AB 8A B8 AB 80 E2 2A 38"}) {
+    // figures rounded for reading; the JSON keeps them exact
+    for (const std::string& part : std::vector<std::string>{
+             "Teiler:", "6 (Code 00)", "3920 (00F50)", "939523 (E5603)", "1048575 (FFFFF)",
+             "Erzeugt:        144.299999994 MHz\n", "PLL:            865.799999963 MHz\n", "Hz (",
+             "ppm", "64 von 512 Einheiten", std::string("Einheiten:      ") + kWorkedExampleBits,
+             "Morse:          ...- ...- ...- / - . ... -\n", "AB 8A B8 AB 80 E2 2A 38"}) {
         EXPECT_THAT(run.Out, HasSubstr(part));
     }
     EXPECT_THAT(run.Out, HasSubstr((Dir() / "Wendalux.hex").string()));

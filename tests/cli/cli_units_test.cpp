@@ -104,10 +104,71 @@ TEST(ArgumentParserTest, StrictNumbersAtTheEdgesOfTheirRanges) {
 TEST(ArgumentParserTest, LaterOptionsWinAndLoneDashesAreRefused) {
     EXPECT_EQ(Parse({"--frequency", "10", "--frequency", "20"}).Frequency->Value, 20);
     EXPECT_THROW(Parse({"-"}), UsageError);
-    EXPECT_THROW(Parse({"--"}), UsageError);
+    EXPECT_NO_THROW(Parse({"--"}));  // ends the options, and none follow
+    EXPECT_THROW(Parse({"--", "-n"}), UsageError);
     EXPECT_THROW(Parse({"-x"}), UsageError);
     EXPECT_THROW(Parse({"-nx"}), UsageError);
     EXPECT_THROW(Parse({"-o"}), UsageError);
+}
+
+TEST(ArgumentParserTest, BundledShortFlagsAndTheEndOfOptions) {
+    for (const auto& arguments : std::vector<std::vector<std::string_view>>{
+             {"-nC", "dir"}, {"-nCdir"}, {"-n", "-Cdir"}, {"-Cdir", "-n"}}) {
+        const CliOptions options = Parse(arguments);
+        EXPECT_TRUE(options.DryRun) << arguments[0];
+        EXPECT_EQ(options.WorkingDirectory, "dir") << arguments[0];
+    }
+    EXPECT_TRUE(Parse({"-nh"}).Help);
+    EXPECT_TRUE(Parse({"-hn"}).DryRun);
+    EXPECT_EQ(Parse({"-no", "x.hex"}).OutputPath, "x.hex");
+    EXPECT_THROW(Parse({"-nC"}), UsageError);  // -C without its value
+
+    // the command word and its file anywhere among the options; after "--" nothing is an option
+    for (const auto& arguments :
+         std::vector<std::vector<std::string_view>>{{"inspect", "img.hex", "--json"},
+                                                    {"--json", "inspect", "img.hex"},
+                                                    {"inspect", "--json", "img.hex"},
+                                                    {"--json", "inspect", "--", "img.hex"}}) {
+        const CliOptions options = Parse(arguments);
+        EXPECT_EQ(options.Mode, Command::Inspect);
+        EXPECT_EQ(options.InspectedFile, "img.hex");
+        EXPECT_TRUE(options.Json);
+    }
+    EXPECT_EQ(Parse({"inspect", "--", "-n"}).InspectedFile, "-n");
+    EXPECT_FALSE(Parse({"inspect", "--", "-n"}).DryRun);
+    EXPECT_EQ(Parse({"--json"}).Mode, Command::Generate);
+}
+
+TEST(ArgumentParserTest, OptionsOfTheOtherCommandAndBadValuesAreRefusedByName) {
+    struct Case {
+        std::vector<std::string_view> Arguments;
+        std::string MessagePart;
+    };
+    for (const Case& c : {
+             Case{{"inspect"}, "DATEI"},
+             Case{{"inspect", "a.hex", "b.hex"}, "„b.hex“"},
+             Case{{"check", "a.hex"}, "„check“"},
+             Case{{"inspect", "a.hex", "-o", "x.hex"}, "-o/--output"},
+             Case{{"inspect", "a.hex", "-n"}, "-n/--dry-run"},
+             Case{{"inspect", "a.hex", "--wav", "x.wav"}, "--wav"},
+             Case{{"--expect-current"}, "--expect-current"},
+             Case{{"--unit-ms", "80"}, "--wav"},
+             Case{{"--wav", "x.wav", "--unit-ms", "5"}, "10 bis 1000 ms"},
+             Case{{"--wav", "x.wav", "--unit-ms", "80.5"}, "„80.5“"},
+             Case{{"--wav", "x.wav", "--unit-ms=1001"}, "10 bis 1000 ms"},
+             Case{{"--version=2"}, "--version"},
+         }) {
+        try {
+            Parse(c.Arguments);
+            ADD_FAILURE() << c.Arguments[0];
+        } catch (const UsageError& error) {
+            EXPECT_THAT(error.what(), HasSubstr(c.MessagePart)) << c.Arguments[0];
+        }
+    }
+    const CliOptions sound = Parse({"--wav", "x.wav", "--unit-ms", "1000"});
+    EXPECT_EQ(sound.WavPath, "x.wav");
+    EXPECT_EQ(sound.UnitMs, 1000);
+    EXPECT_TRUE(Parse({"inspect", "a.hex", "--expect-current", "--ident", "X"}).ExpectCurrent);
 }
 
 }  // namespace

@@ -95,17 +95,43 @@ TEST(AtomicWrite, RefusesReadOnlyTargetsReadOnlyFoldersAndFolderTargets) {
 TEST(ReadFile, NamesTheFileAndTheReason) {
     TemporaryFolder folder;
     try {
-        ReadFileBytes(folder / "missing.txt");
+        ReadFileBytes(folder / "missing.txt", 1000);
         ADD_FAILURE();
     } catch (const FileError& error) {
         EXPECT_NE(std::string(error.what()).find("missing.txt"), std::string::npos);
         EXPECT_NE(std::string(error.what()).find("nicht gefunden"), std::string::npos);
     }
     try {
-        ReadFileBytes(folder.path());
+        ReadFileBytes(folder.path(), 1000);
         ADD_FAILURE();
     } catch (const FileError& error) {
         EXPECT_NE(std::string(error.what()).find("Verzeichnis"), std::string::npos);
+    }
+}
+
+TEST(ReadFile, RefusesAFileBeyondTheBoundNamingFileAndBound) {
+    TemporaryFolder folder;
+    const auto path = folder / "data.txt";
+    constexpr std::size_t kBound = 1000;
+    WriteBytes(path, std::string(kBound, 'x'));
+    EXPECT_EQ(ReadFileBytes(path, kBound).size(), kBound);
+    WriteBytes(path, "");
+    EXPECT_EQ(ReadFileBytes(path, kBound), "");
+
+    std::vector<std::filesystem::path> refused = {path};
+    if (std::filesystem::exists("/dev/zero")) {
+        refused.emplace_back("/dev/zero");  // never ends: must be refused after kBound + 1 bytes
+    }
+    WriteBytes(path, std::string(kBound + 1, 'x'));
+    for (const auto& file : refused) {
+        try {
+            ReadFileBytes(file, kBound);
+            ADD_FAILURE() << file;
+        } catch (const FileError& error) {
+            EXPECT_NE(std::string(error.what()).find(file.string()), std::string::npos);
+            EXPECT_NE(std::string(error.what()).find("höchstens 1000 Bytes"), std::string::npos)
+                << error.what();
+        }
     }
 }
 

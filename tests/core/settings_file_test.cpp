@@ -142,6 +142,31 @@ TEST(SettingsFile, TooFewLinesOrAMissingFileIsAFileErrorNamingTheFile) {
     }
 }
 
+TEST(SettingsFile, AFileLargerThanTheBoundIsRefusedUnread) {
+    TemporaryFolder folder;
+    const auto path = folder / "init.txt";
+    // a long identification line is fine up to the bound
+    const std::string head = " 25 \r\n144.3\r\n1.000\r\n";
+    WriteBytes(path, head + std::string(kMaxSettingsFileBytes - head.size(), 'E'));
+    EXPECT_EQ(LoadSettings(path).IdentText.size(), kMaxSettingsFileBytes - head.size());
+
+    WriteBytes(path, head + std::string(kMaxSettingsFileBytes, 'E'));
+    for (const std::filesystem::path& file : {path, std::filesystem::path("/dev/zero")}) {
+        if (!std::filesystem::exists(file)) {
+            continue;
+        }
+        try {
+            LoadSettings(file);
+            ADD_FAILURE() << file;
+        } catch (const FileError& error) {
+            EXPECT_NE(std::string(error.what()).find(file.string()), std::string::npos);
+            EXPECT_NE(std::string(error.what()).find(std::to_string(kMaxSettingsFileBytes)),
+                      std::string::npos)
+                << error.what();
+        }
+    }
+}
+
 TEST(SettingsFile, IdentificationWithLineBreaksComesBackAsItsFirstLine) {
     TemporaryFolder folder;
     const auto path = folder / "init.txt";

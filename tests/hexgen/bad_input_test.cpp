@@ -37,9 +37,13 @@ TEST(BadSettingsFile, EachDamageHasANamedOutcome) {
         {"empty file", "", Outcome::FileErrorNamingFile},
         {"CR only", " 25 \r144.3\r1.000\rVVV\r", Outcome::Reads, 25},
         {"LF only", " 25 \n144.3\n1.000\nVVV\n", Outcome::Reads, 25},
-        {"10 MB identification", " 25 \r\n1\r\n1\r\n" + tenMegabytes + "\r\n", Outcome::Reads, 25},
+        // beyond kMaxSettingsFileBytes: refused unread
+        {"10 MB identification", " 25 \r\n1\r\n1\r\n" + tenMegabytes + "\r\n",
+         Outcome::FileErrorNamingFile},
         {"10 MB first line", std::string(10 * 1024 * 1024, '7') + "\r\n1\r\n1\r\nX\r\n",
-         Outcome::Reads, std::numeric_limits<double>::infinity()},
+         Outcome::FileErrorNamingFile},
+        {"400-digit first line", std::string(400, '7') + "\r\n1\r\n1\r\nX\r\n", Outcome::Reads,
+         std::numeric_limits<double>::infinity()},
         {"NUL bytes",
          std::string(" 2\0"
                      "5\r\n1\0\r\n\0\r\n\0\0\r\n",
@@ -133,7 +137,7 @@ TEST(BadTemplate, EachDamageHasANamedOutcome) {
         {"empty file", "", false, false},
         {"CR only", crOnly, true, true},
         {"LF only", lfOnly, true, true},
-        {"10 MB record 2", longLine, true, true},
+        {"10 MB record 2", longLine, false, false},  // beyond kMaxHexFileBytes
         {"NUL bytes", Repeat(std::string("\0\0\0\r\n", 5), 62), true, false},
         {"binary garbage", std::string(200, '\xA5') + std::string(70, '\n'), true, false},
         {"61 lines", valid.substr(0, valid.rfind(":00000001FF")), false, false},

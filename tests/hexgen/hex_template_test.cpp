@@ -100,5 +100,49 @@ TEST(HexTemplate, TooFewLinesOrMissingFileLeavesTheRecordsUnchanged) {
     EXPECT_EQ(records[1], "earlier");
 }
 
+TEST(HexTemplate, RefusesFilesAndLinesBeyondTheBoundsNamingThem) {
+    TemporaryFolder folder;
+    const auto path = folder / "Wendalux.txt";
+    FixtureRecordArray longLine = FixtureRecords();
+    longLine[7] = ":" + std::string(kMaxRecordChars, '0');
+    struct Case {
+        std::filesystem::path File;
+        std::string Content;  // written to File unless empty
+        std::vector<std::string> MessageParts;
+    };
+    const std::vector<Case> cases = {
+        {path,
+         std::string(kMaxHexFileBytes + 1, '0'),
+         {path.string(), std::to_string(kMaxHexFileBytes)}},  // one line far too long
+        {path, JoinRecords(longLine), {path.string(), "Zeile 7", std::to_string(kMaxRecordChars)}},
+        {"/dev/zero", "", {"/dev/zero", std::to_string(kMaxHexFileBytes)}},
+    };
+    for (const Case& c : cases) {
+        if (!c.Content.empty()) {
+            WriteBytes(c.File, c.Content);
+        } else if (!std::filesystem::exists(c.File)) {
+            continue;
+        }
+        TemplateRecords records{};
+        records[1] = "unchanged";
+        try {
+            LoadTemplate(c.File, records);
+            ADD_FAILURE() << c.File;
+        } catch (const FileError& error) {
+            for (const std::string& part : c.MessageParts) {
+                EXPECT_NE(std::string(error.what()).find(part), std::string::npos)
+                    << error.what() << " lacks " << part;
+            }
+        }
+        EXPECT_EQ(records[1], "unchanged");
+    }
+    // the longest record Intel HEX allows is accepted
+    longLine[7] = ":" + std::string(kMaxRecordChars - 1, '0');
+    WriteBytes(path, JoinRecords(longLine));
+    TemplateRecords records{};
+    LoadTemplate(path, records);
+    EXPECT_EQ(records[7].size(), kMaxRecordChars);
+}
+
 }  // namespace
 }  // namespace wendalux

@@ -1,0 +1,73 @@
+#include "cli/inspection.h"
+
+#include <cmath>
+
+#include "core/errors.h"
+#include "core/file_io.h"
+#include "core/number_parser.h"
+#include "hexgen/hex_template.h"
+
+namespace wendalux::cli {
+namespace {
+
+void RequireUsableReference(const GenerationInputs& inputs, double corrected) {
+    if (corrected > 0 && std::isfinite(corrected)) {
+        return;
+    }
+    throw InputError("Die korrigierte Referenzfrequenz " + ShortestDecimal(corrected) +
+                     " MHz (Referenz " + ShortestDecimal(inputs.Reference) + " MHz aus " +
+                     inputs.ReferenceSource + " × Korrekturfaktor " +
+                     ShortestDecimal(inputs.Correction) + " aus " + inputs.CorrectionSource +
+                     ") ist ungültig: sie muss eine endliche Zahl größer als 0 sein.");
+}
+
+// The first line of the file that differs from the generated records, 0 when only the line
+// ends differ.
+int FirstDifferentLine(const std::vector<std::string>& lines, const TemplateRecords& records) {
+    for (int n = 1; n <= kTemplateRecordCount; ++n) {
+        if (static_cast<std::size_t>(n) > lines.size() || lines[n - 1] != records[n]) {
+            return n;
+        }
+    }
+    return lines.size() > static_cast<std::size_t>(kTemplateRecordCount) ? kTemplateRecordCount + 1
+                                                                         : 0;
+}
+
+}  // namespace
+
+InspectionResult RunInspection(const CliOptions& options) {
+    RequireWorkingDirectory(options.WorkingDirectory);
+    InspectionResult result;
+    result.Paths = ResolvePaths(options);
+    const RunPaths& paths = result.Paths;
+    result.Inputs = GatherInputs(options, paths, options.ExpectCurrent);
+
+    TemplateRecords records;
+    LoadTemplate(paths.Template, records);
+    const std::string bytes = ReadFileBytes(paths.Inspected, kMaxHexFileBytes);
+    // Every line counts here, so the bound on the file bounds their number.
+    const std::vector<std::string> lines = SplitLines(bytes, kMaxHexFileBytes);
+    result.RecordCount = lines.size();
+    result.Image = InspectImageLines(lines, records, paths.Template);
+    if (!result.Image.Defects.empty()) {
+        return result;
+    }
+
+    const double corrected = result.Inputs.Correction * result.Inputs.Reference;
+    RequireUsableReference(result.Inputs, corrected);
+    result.Synthesizer = SynthesizerOf(result.Image.Contents, corrected);
+    result.AchievedFrequency = AchievedFrequency(result.Synthesizer);
+    result.PllFrequency = PllFrequency(result.Synthesizer);
+
+    if (options.ExpectCurrent) {
+        const GeneratedImage current = GenerateWithInputs(
+            result.Inputs, CurrentImageInputs(options, result.Inputs), records, paths);
+        result.Current = bytes == HexFileBytes(current.Records);
+        if (!*result.Current) {
+            result.FirstDifferentLine = FirstDifferentLine(lines, current.Records);
+        }
+    }
+    return result;
+}
+
+}  // namespace wendalux::cli

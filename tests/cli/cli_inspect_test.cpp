@@ -1,0 +1,364 @@
+// inspect FILE and the sound file, run through the built wendalux-cli.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "cli_test_support.h"
+#include "core/morse_audio.h"
+#include "hexgen/hex_template.h"
+
+namespace wendalux::cli::testing {
+namespace {
+
+using ::testing::HasSubstr;
+using ::testing::IsEmpty;
+
+class CliInspectTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        WriteBytes(Dir() / "Wendalux.txt", JoinRecords(FixtureRecordList()));
+        WriteSettings(Dir(), "25", "144.3", "1.000", "VVV TEST");
+    }
+
+    const std::filesystem::path& Dir() const { return directory_.path(); }
+
+    RunResult Run(std::vector<std::string> arguments) const {
+        arguments.insert(arguments.begin(), {"-C", Dir().string()});
+        return RunCli(arguments);
+    }
+
+    // Generates name with these arguments and expects success.
+    void Generate(const std::string& name, std::vector<std::string> arguments) const {
+        arguments.insert(arguments.end(), {"-o", name});
+        const RunResult run = Run(arguments);
+        ASSERT_EQ(run.ExitCode, 0) << run.Err;
+    }
+
+    JsonValue InspectJson(const std::string& name, std::vector<std::string> arguments = {},
+                          int expectedExit = 0) const {
+        arguments.insert(arguments.begin(), {"inspect", name, "--json"});
+        const RunResult run = Run(arguments);
+        EXPECT_EQ(run.ExitCode, expectedExit) << run.Err;
+        try {
+            return ParseJson(run.Out);
+        } catch (const std::exception& error) {
+            ADD_FAILURE() << error.what() << "\n" << run.Out << run.Err;
+            return {};
+        }
+    }
+
+  private:
+    TemporaryFolder directory_;
+};
+
+struct RoundTrip {
+    std::vector<std::string> Arguments;  // of the generation
+    std::string ExpectedText;
+};
+
+TEST_F(CliInspectTest, GeneratedImagesReadBackToWhatMadeThem) {
+    std::vector<RoundTrip> cases;
+    for (const test_support::SynthesizerCase& c : test_support::SynthesizerCases()) {
+        cases.push_back({{"--frequency", c.Frequency, "--correction", c.Correction}, "VVV TEST"});
+    }
+    cases.push_back({{"--ident", std::string(128, 'E'), "--external-key"}, std::string(128, 'E')});
+    cases.push_back({{"--ident", "E        T", "--no-ident"}, "E        T"});  // 00 bytes inside
+    cases.push_back({{"--ident",
+                      "dl\xC3\x84"
+                      "1/p"},
+                     "DL\xC2\xB7"
+                     "1\xC2\xB7P"});  // no sign
+    for (const RoundTrip& c : cases) {
+        Generate("image.hex", c.Arguments);
+        const JsonValue generated = ParseJson(Run([&] {
+                                                  std::vector<std::string> a = c.Arguments;
+                                                  a.insert(a.begin(), {"--json", "-n"});
+                                                  return a;
+                                              }())
+                                                  .Out);
+        // the same reference and factor
+        const JsonValue inspected =
+            InspectJson("image.hex", {"--correction", generated["correction"].Text});
+        const std::string label = c.Arguments[1].substr(0, 20);
+        for (const char* key : {"p1", "p2", "p3", "divider", "corrected_reference_mhz",
+                                "achieved_frequency_mhz", "pll_mhz"}) {
+            EXPECT_EQ(inspected[key].Number(), generated[key].Number()) << label << " " << key;
+        }
+        EXPECT_EQ(inspected["divider_code"].Text, generated["divider_code"].Text) << label;
+        EXPECT_EQ(inspected["p3_digit"].Text, "F");
+        EXPECT_EQ(inspected["ident_enabled"].Boolean, generated["ident_enabled"].Boolean) << label;
+        EXPECT_EQ(inspected["external_keying"].Boolean, generated["external_keying"].Boolean)
+            << label;
+        EXPECT_EQ(inspected["ident_text"].Text, c.ExpectedText) << label;
+        EXPECT_EQ(inspected["morse_code"].Text, generated["morse_code"].Text) << label;
+        EXPECT_EQ(inspected["current"].Type, JsonValue::Kind::Null);
+    }
+}
+
+TEST_F(CliInspectTest, HumanReportShowsTheFiguresTheSwitchesAndTheIdentification) {
+    Generate("Wendalux.hex", {});
+    const RunResult run = Run({"inspect", "Wendalux.hex"});
+    ASSERT_EQ(run.ExitCode, 0) << run.Err;
+    EXPECT_THAT(run.Err, IsEmpty());
+    for (const char* part :
+         {"62 Datensätze", "6 (Code 00)", "3920 (00F50)", "939523 (E5603)",
+          "Erzeugt:        144.299999994 MHz\n", "PLL:            865.799999963 MHz\n",
+          "Kennung:        ein, 61 von 512 Einheiten", "AB 8A B8 AB 80 E2 2A 38",
+          "Morse:          ...- ...- ...- / - . ... -\n", "Text:           „VVV TEST“",
+          "Externe Taste:  aus"}) {
+        EXPECT_THAT(run.Out, HasSubstr(part));
+    }
+}
+
+TEST_F(CliInspectTest, ExpectCurrentSaysWhetherTheFileIsWhatTheInputsGenerate) {
+    Generate("Wendalux.hex", {});
+    const JsonValue same = InspectJson("Wendalux.hex", {"--expect-current"});
+    EXPECT_TRUE(same["current"].Boolean);
+    EXPECT_EQ(same["first_different_line"].Type, JsonValue::Kind::Null);
+
+    struct Case {
+        std::vector<std::string> Arguments;
+        int FirstDifferentLine;
+    };
+    for (const Case& c : {Case{{"--frequency", "145"}, 52}, Case{{"--ident", "VVV"}, 3},
+                          Case{{"--external-key"}, 12}}) {
+        std::vector<std::string> arguments = {"--expect-current"};
+        arguments.insert(arguments.end(), c.Arguments.begin(), c.Arguments.end());
+        const JsonValue other = InspectJson("Wendalux.hex", arguments, 3);
+        EXPECT_FALSE(other["current"].Boolean) << c.Arguments[0];
+        EXPECT_EQ(other["first_different_line"].Number(), c.FirstDifferentLine) << c.Arguments[0];
+    }
+    // the same records with LF line ends are not the file the generation writes
+    std::string lf;
+    for (const char c : ReadBytes(Dir() / "Wendalux.hex")) {
+        if (c != '\r') {
+            lf += c;
+        }
+    }
+    WriteBytes(Dir() / "lf.hex", lf);
+    const RunResult lineEnds = Run({"inspect", "lf.hex", "--expect-current"});
+    EXPECT_EQ(lineEnds.ExitCode, 3);
+    EXPECT_THAT(lineEnds.Out, HasSubstr("Zeilenenden"));
+    EXPECT_EQ(Run({"inspect", "lf.hex"}).ExitCode, 0);
+}
+
+TEST_F(CliInspectTest, WithoutSettingsFileOnlyTheReferenceIsNeeded) {
+    Generate("Wendalux.hex", {"--correction", "1.1"});
+    std::filesystem::remove(Dir() / "init.txt");
+    const RunResult noReference = Run({"inspect", "Wendalux.hex"});
+    EXPECT_EQ(noReference.ExitCode, 2);
+    EXPECT_THAT(noReference.Err, HasSubstr("fehlt --reference"));
+    const JsonValue json =
+        InspectJson("Wendalux.hex", {"--reference", "25", "--correction", "1.1"});
+    EXPECT_EQ(json["corrected_reference_mhz"].Number(), 1.1 * 25);
+    const RunResult current =
+        Run({"inspect", "Wendalux.hex", "--expect-current", "--reference", "25"});
+    EXPECT_EQ(current.ExitCode, 2);
+    EXPECT_THAT(current.Err, HasSubstr("--frequency"));
+}
+
+struct Refused {
+    const char* Name;
+    int Record;        // the record changed
+    std::string From;  // replaced where first found in its data
+    std::string To;
+    bool FixChecksum;
+    int ExpectedExit;
+    std::vector<std::string> MessageParts;
+};
+
+TEST_F(CliInspectTest, DamagedImagesAndImagesOfOtherTemplatesAreRefusedNamingLineOrWord) {
+    Generate("Wendalux.hex", {});
+    const std::vector<std::string> good = SplitCrLfLines(ReadBytes(Dir() / "Wendalux.hex"));
+    // another template: one NOP of record 30 (words 0x0E0 to 0x0E7) is a MOVLW there
+    std::vector<std::string> otherTemplate = FixtureRecordList();
+    otherTemplate[29].replace(13, 4, "010C");
+    otherTemplate[29].replace(otherTemplate[29].size() - 2, 2, RecordChecksum(otherTemplate[29]));
+    WriteBytes(Dir() / "other.txt", JoinRecords(otherTemplate));
+    ASSERT_EQ(Run({"--template", "other.txt", "-o", "other.hex"}).ExitCode, 0);
+
+    const std::vector<Refused> cases = {
+        {"checksum", 20, "0000", "0100", false, 2, {"Zeile 20", "Prüfsumme"}},
+        {"character", 40, "0000", "00x0", false, 2, {"Zeile 40", "„x“", "Hexadezimalziffer"}},
+        {"switch", 12, "0000", "1234", true, 2, {"Zeile 12", "Schalter", "660A"}},
+        {"placeholder opcode", 54, "0C", "0D", true, 2, {"Zeile 54", "Befehl"}},
+        {"long line", 9, "0008", std::string(600, '0'), true, 2, {"Zeile 9", "521"}},
+    };
+    for (const Refused& c : cases) {
+        std::vector<std::string> lines = good;
+        std::string& line = lines[c.Record - 1];
+        line.replace(line.find(c.From, 9), c.From.size(), c.To);
+        if (c.FixChecksum) {
+            line.replace(line.size() - 2, 2, RecordChecksum(line));
+        }
+        WriteBytes(Dir() / "bad.hex", JoinRecords(lines));
+        const RunResult run = Run({"inspect", "bad.hex"});
+        EXPECT_EQ(run.ExitCode, c.ExpectedExit) << c.Name << "\n" << run.Err;
+        EXPECT_THAT(run.Out, IsEmpty()) << c.Name;
+        for (const std::string& part : c.MessageParts) {
+            EXPECT_THAT(run.Err, HasSubstr(part)) << c.Name;
+        }
+        EXPECT_THAT(run.Err, HasSubstr((Dir() / "bad.hex").string())) << c.Name;
+    }
+
+    const RunResult other = Run({"inspect", "other.hex"});
+    EXPECT_EQ(other.ExitCode, 2);
+    EXPECT_THAT(other.Err, HasSubstr("Zeile 30: Wort 0x0E1: Datei 010C, Vorlage 0000"));
+    // JSON lists the defects too
+    const JsonValue json = InspectJson("other.hex", {}, 2);
+    ASSERT_EQ(json["defects"].Items.size(), 1u);
+    EXPECT_EQ(json["defects"].Items[0]["line"].Number(), 30);
+    EXPECT_THAT(json["defects"].Items[0]["message"].Text, HasSubstr("0x0E1"));
+    // and against its own template it is an image
+    EXPECT_EQ(Run({"inspect", "other.hex", "--template", "other.txt"}).ExitCode, 0);
+
+    std::vector<std::string> shortImage = good;
+    shortImage.pop_back();
+    WriteBytes(Dir() / "short.hex", JoinRecords(shortImage));
+    const RunResult missingRecord = Run({"inspect", "short.hex"});
+    EXPECT_EQ(missingRecord.ExitCode, 2);
+    EXPECT_THAT(missingRecord.Err, HasSubstr("61 Datensätze; die Vorlage hat 62"));
+}
+
+TEST_F(CliInspectTest, FilesThatCannotBeReadExitWithOneNamingFileAndBound) {
+    const RunResult missing = Run({"inspect", "missing.hex"});
+    EXPECT_EQ(missing.ExitCode, 1);
+    EXPECT_THAT(missing.Err, HasSubstr("missing.hex"));
+
+    WriteBytes(Dir() / "huge.hex", std::string(kMaxHexFileBytes + 1, ':'));
+    std::vector<std::string> refused = {(Dir() / "huge.hex").string()};
+    if (std::filesystem::exists("/dev/zero")) {
+        refused.emplace_back("/dev/zero");
+    }
+    for (const std::string& file : refused) {
+        const RunResult run = Run({"inspect", file});
+        EXPECT_EQ(run.ExitCode, 1) << file;
+        EXPECT_THAT(run.Err, HasSubstr(file));
+        EXPECT_THAT(run.Err, HasSubstr(std::to_string(kMaxHexFileBytes)));
+        const RunResult asTemplate = Run({"--template", file, "-n"});
+        EXPECT_EQ(asTemplate.ExitCode, 1) << file;
+        EXPECT_THAT(asTemplate.Err, HasSubstr(std::to_string(kMaxHexFileBytes)));
+    }
+}
+
+std::uint32_t LittleEndian(const std::string& bytes, std::size_t at, int count) {
+    std::uint32_t value = 0;
+    for (int i = count - 1; i >= 0; --i) {
+        value = value * 256 + static_cast<unsigned char>(bytes[at + static_cast<std::size_t>(i)]);
+    }
+    return value;
+}
+
+TEST_F(CliInspectTest, SoundFileHasItsHeaderAndKeysForExactlyTheToneUnits) {
+    for (const int unitMs : {kDefaultUnitMs, 25}) {
+        std::vector<std::string> arguments = {"--json", "--wav", "ident.wav"};
+        if (unitMs != kDefaultUnitMs) {
+            arguments.insert(arguments.end(), {"--unit-ms", std::to_string(unitMs)});
+        }
+        const RunResult run = Run(arguments);
+        ASSERT_EQ(run.ExitCode, 0) << run.Err;
+        EXPECT_EQ(ParseJson(run.Out)["wav"].Text, (Dir() / "ident.wav").string());
+        const std::string units = ParseJson(run.Out)["morse_bits"].Text;
+        const std::string wave = ReadBytes(Dir() / "ident.wav");
+
+        const std::size_t perUnit = static_cast<std::size_t>(kAudioSampleRate) * unitMs / 1000;
+        ASSERT_EQ(wave.size(), kWaveHeaderBytes + units.size() * perUnit * 2);
+        EXPECT_EQ(wave.substr(0, 4), "RIFF");
+        EXPECT_EQ(LittleEndian(wave, 4, 4), wave.size() - 8);
+        EXPECT_EQ(wave.substr(8, 8), "WAVEfmt ");
+        EXPECT_EQ(LittleEndian(wave, 16, 4), 16u);  // format chunk size
+        EXPECT_EQ(LittleEndian(wave, 20, 2), 1u);   // PCM
+        EXPECT_EQ(LittleEndian(wave, 22, 2), 1u);   // mono
+        EXPECT_EQ(LittleEndian(wave, 24, 4), static_cast<std::uint32_t>(kAudioSampleRate));
+        EXPECT_EQ(LittleEndian(wave, 28, 4), static_cast<std::uint32_t>(kAudioSampleRate * 2));
+        EXPECT_EQ(LittleEndian(wave, 32, 2), 2u);
+        EXPECT_EQ(LittleEndian(wave, 34, 2), 16u);
+        EXPECT_EQ(wave.substr(36, 4), "data");
+        EXPECT_EQ(LittleEndian(wave, 40, 4), wave.size() - kWaveHeaderBytes);
+
+        // keyed stretches, measured in samples, against the runs of tone units
+        std::vector<std::size_t> expected;
+        for (std::size_t i = 0; i < units.size();) {
+            const std::size_t end = std::min(units.find_first_not_of(units[i], i), units.size());
+            if (units[i] == '1') {
+                expected.push_back((end - i) * perUnit);
+            }
+            i = end;
+        }
+        std::vector<std::size_t> measured;
+        std::size_t keyed = 0;
+        int peak = 0;
+        for (std::size_t at = kWaveHeaderBytes; at + 1 < wave.size(); at += 2) {
+            const auto sample = static_cast<std::int16_t>(LittleEndian(wave, at, 2));
+            peak = std::max(peak, std::abs(static_cast<int>(sample)));
+            if (sample != 0) {
+                ++keyed;
+            } else if (keyed > 0) {
+                measured.push_back(keyed);
+                keyed = 0;
+            }
+        }
+        if (keyed > 0) {
+            measured.push_back(keyed);
+        }
+        EXPECT_EQ(measured, expected) << unitMs << " ms";
+        EXPECT_GT(peak, 10000);
+        EXPECT_LT(peak, 32767);
+    }
+    const RunResult dryRun = Run({"--wav", "dry.wav", "-n"});
+    EXPECT_EQ(dryRun.ExitCode, 0);
+    EXPECT_FALSE(std::filesystem::exists(Dir() / "dry.wav"));
+}
+
+TEST_F(CliInspectTest, SoundStartsAndEndsSoftly) {
+    ASSERT_EQ(Run({"--wav", "ident.wav", "--ident", "T"}).ExitCode, 0);
+    const std::string wave = ReadBytes(Dir() / "ident.wav");
+    // the first and last millisecond of the tone stay far below its peak
+    const std::size_t tone = 3 * static_cast<std::size_t>(kAudioSampleRate) * kDefaultUnitMs / 1000;
+    const std::size_t millisecond = kAudioSampleRate / 1000;
+    for (const std::size_t start : {std::size_t{0}, tone - millisecond}) {
+        for (std::size_t i = start; i < start + millisecond; ++i) {
+            const auto sample =
+                static_cast<std::int16_t>(LittleEndian(wave, kWaveHeaderBytes + 2 * i, 2));
+            EXPECT_LT(std::abs(static_cast<int>(sample)), 2000) << i;
+        }
+    }
+}
+
+// The sample working directory as it is at test time: its image reads back to its settings.
+TEST(CliInspectSampleTest, SampleImageIsWhatTheSampleSettingsGenerate) {
+    const std::filesystem::path sample = WENDALUX_DATA_DIR;
+    if (!std::filesystem::exists(sample / "Wendalux.txt") ||
+        !std::filesystem::exists(sample / "init.txt")) {
+        GTEST_SKIP() << "sample directory " << sample << " is incomplete";
+    }
+    const TemporaryFolder copy;
+    for (const char* name : {"Wendalux.txt", "init.txt"}) {
+        std::filesystem::copy_file(sample / name, copy.path() / name);
+    }
+    const std::string directory = copy.path().string();
+    ASSERT_EQ(RunCli({"-C", directory}).ExitCode, 0);
+    const RunResult run =
+        RunCli({"-C", directory, "inspect", "Wendalux.hex", "--expect-current", "--json"});
+    ASSERT_EQ(run.ExitCode, 0) << run.Err;
+    const JsonValue json = ParseJson(run.Out);
+    EXPECT_TRUE(json["current"].Boolean);
+    EXPECT_EQ(json["ident_text"].Text, "VVV TEST");
+    EXPECT_EQ(RunCli({"-C", directory, "inspect", "Wendalux.hex", "--expect-current", "--frequency",
+                      "145"})
+                  .ExitCode,
+              3);
+}
+
+TEST(CliVersionTest, VersionIsOneLineAndBundledFlagsWork) {
+    const RunResult version = RunCli({"--version"});
+    EXPECT_EQ(version.ExitCode, 0);
+    EXPECT_THAT(version.Out, ::testing::MatchesRegex("wendalux-cli [0-9]+\\.[0-9]+\\.[0-9]+\n"));
+    EXPECT_EQ(RunCli({"-nh"}).Out, RunCli({"--help"}).Out);
+}
+
+}  // namespace
+}  // namespace wendalux::cli::testing
