@@ -5,37 +5,20 @@
 #include <gtest/gtest.h>
 
 #include "core/errors.h"
-#include "tests/support/test_support.h"
+#include "hexgen_test_support.h"
 
 namespace wendalux {
 namespace {
 
 using namespace test_support;
 
-TemplateRecords Fixture() {
-    const FixtureRecordArray fixture = FixtureRecords();
-    TemplateRecords records{};
-    std::copy(fixture.begin(), fixture.end(), records.begin());
-    return records;
-}
-
-ImageInputs WorkedExample() {
-    ImageInputs inputs;
-    inputs.ReferenceFrequency = 25;
-    inputs.CorrectionFactor = 1;
-    inputs.OutputFrequency = 144.3;
-    inputs.IdentText = "VVV TEST";
-    inputs.IdentEnabled = true;
-    return inputs;
-}
-
 std::string Data(const std::string& record) {
     return record.substr(9, record.size() - 11);
 }
 
 TEST(Generation, WorkedExampleGivesItsParametersIdentificationAndFigures) {
-    const TemplateRecords fixture = Fixture();
-    const GeneratedImage image = GenerateImage(WorkedExample(), fixture, "Wendalux.txt");
+    const TemplateRecords fixture = FixtureTemplate();
+    const GeneratedImage image = GenerateImage(WorkedExampleInputs(), fixture, "Wendalux.txt");
     EXPECT_EQ(image.Synthesizer.P1, 3920);
     EXPECT_EQ(image.Synthesizer.P2, 939523);
     EXPECT_EQ(image.AchievedFrequency, 144.29999999379118);
@@ -51,7 +34,7 @@ TEST(Generation, WorkedExampleGivesItsParametersIdentificationAndFigures) {
     for (int n = 1; n <= 62; ++n) {
         EXPECT_TRUE(HasCorrectChecksum(image.Records[n])) << n;
     }
-    EXPECT_EQ(fixture, Fixture());  // the template itself is not touched
+    EXPECT_EQ(fixture, FixtureTemplate());  // the template itself is not touched
 }
 
 TEST(Generation, SwitchesDecideRecordTwelve) {
@@ -66,10 +49,10 @@ TEST(Generation, SwitchesDecideRecordTwelve) {
         {true, true, "660A0000000000000000000000000000"},
     };
     for (const auto& c : cases) {
-        ImageInputs inputs = WorkedExample();
+        ImageInputs inputs = WorkedExampleInputs();
         inputs.IdentEnabled = c.IdentEnabled;
         inputs.ExternalKeying = c.ExternalKeying;
-        const GeneratedImage image = GenerateImage(inputs, Fixture(), "Wendalux.txt");
+        const GeneratedImage image = GenerateImage(inputs, FixtureTemplate(), "Wendalux.txt");
         EXPECT_EQ(Data(image.Records[12]), c.Record12) << c.IdentEnabled << c.ExternalKeying;
         // the identification bytes go in whether or not the switch sends them
         EXPECT_EQ(Data(image.Records[3]).substr(0, 4), "AB08");
@@ -77,14 +60,14 @@ TEST(Generation, SwitchesDecideRecordTwelve) {
 }
 
 TEST(Generation, RefusesUnusableInputsAndIncompleteTemplates) {
-    ImageInputs zero = WorkedExample();
+    ImageInputs zero = WorkedExampleInputs();
     zero.OutputFrequency = 0;
-    EXPECT_THROW(GenerateImage(zero, Fixture(), "Wendalux.txt"), InputError);
+    EXPECT_THROW(GenerateImage(zero, FixtureTemplate(), "Wendalux.txt"), InputError);
 
-    TemplateRecords broken = Fixture();
+    TemplateRecords broken = FixtureTemplate();
     broken[55] = MakeRecord(0x350, "00000000000000000000000000000000");
     try {
-        GenerateImage(WorkedExample(), broken, "vorlage.txt");
+        GenerateImage(WorkedExampleInputs(), broken, "vorlage.txt");
         FAIL() << "no FileError";
     } catch (const FileError& error) {
         EXPECT_NE(std::string(error.what()).find("vorlage.txt"), std::string::npos);

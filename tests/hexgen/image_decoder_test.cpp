@@ -9,7 +9,7 @@
 #include "core/errors.h"
 #include "hexgen/generation.h"
 #include "hexgen/patcher.h"
-#include "tests/support/test_support.h"
+#include "hexgen_test_support.h"
 
 namespace wendalux {
 namespace {
@@ -18,10 +18,7 @@ using namespace test_support;
 
 class ImageDecoder : public ::testing::Test {
   protected:
-    ImageDecoder() {
-        const FixtureRecordArray fixture = FixtureRecords();
-        std::copy(fixture.begin(), fixture.end(), templateRecords_.begin());
-    }
+    ImageDecoder() : templateRecords_(FixtureTemplate()) {}
 
     GeneratedImage Generate(const ImageInputs& inputs) const {
         return GenerateImage(inputs, templateRecords_, "Wendalux.txt");
@@ -35,7 +32,7 @@ class ImageDecoder : public ::testing::Test {
         return {records.begin() + 1, records.begin() + 1 + kTemplateRecordCount};
     }
 
-    TemplateRecords templateRecords_{};
+    TemplateRecords templateRecords_;
 };
 
 struct RoundTripIdent {
@@ -101,22 +98,6 @@ TEST_F(ImageDecoder, GeneratedImagesDecodeToTheirParametersSwitchesAndIdentifica
     }
 }
 
-TEST(PllFrequency, IsTheExactFractionBeforeTheDividerRoundedOnce) {
-    // 25 * (P1 + 512 + P2 / P3) / 128 with Python's fractions, rounded once
-    SynthesizerData data;
-    data.CorrectedReference = 25;
-    data.Divider = 6;
-    data.P3 = kFeedbackDenominator;
-    data.P1 = 3920;
-    data.P2 = 939523;
-    EXPECT_EQ(PllFrequency(data), 865.799999962747);
-    data.P1 = 2560;
-    data.P2 = 0;
-    EXPECT_EQ(PllFrequency(data), 600.0);
-    data.P2 = kMaxSynthesizerParameter + 1;
-    EXPECT_THROW(PllFrequency(data), std::invalid_argument);
-}
-
 struct Damage {
     const char* Name;
     int Record;        // the line changed (1 to 62), or 0 for the record count
@@ -128,12 +109,7 @@ struct Damage {
 };
 
 TEST_F(ImageDecoder, DamagedImagesAndImagesOfAnotherTemplateAreRefusedNamingLineAndWord) {
-    ImageInputs inputs;
-    inputs.ReferenceFrequency = 25;
-    inputs.CorrectionFactor = 1;
-    inputs.OutputFrequency = 144.3;
-    inputs.IdentText = "VVV TEST";
-    inputs.IdentEnabled = true;
+    const ImageInputs inputs = WorkedExampleInputs();
     const std::vector<std::string> good = Lines(Generate(inputs).Records);
     // fixture record 20 holds NOPs at 0x120 to 0x12F, words 0x090 to 0x097
     const std::vector<Damage> damages = {

@@ -154,6 +154,7 @@ TEST(ExactFrequencyTest, PllFrequencyIsTheExactFractionRoundedOnce) {
         double Frequency;
         double Pll;
     } cases[] = {{1, 144.3, 865.799999962747},
+                 {1, 100, 600.0},  // ratio exactly 24, P2 = 0
                  {1, 10.1, 969.5999999254941},
                  {0.99, 200, 1199.999999815598},
                  {1, 0.313, 240.38399993741507}};
@@ -163,6 +164,8 @@ TEST(ExactFrequencyTest, PllFrequencyIsTheExactFractionRoundedOnce) {
     }
     SynthesizerData data = ComputeSynthesizer(25, 1, 144.3);
     data.P2 = 0.5;
+    EXPECT_THROW(PllFrequency(data), std::invalid_argument);
+    data.P2 = kMaxSynthesizerParameter + 1;
     EXPECT_THROW(PllFrequency(data), std::invalid_argument);
 }
 
