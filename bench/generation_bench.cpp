@@ -99,6 +99,17 @@ void BM_ComputeSynthesizer(benchmark::State& run) {
 }
 BENCHMARK(BM_ComputeSynthesizer);
 
+// The exact figures every report shows: achieved frequency, its error and the PLL frequency.
+void BM_ExactFrequencyFigures(benchmark::State& run) {
+    const SynthesizerData data = ComputeSynthesizer(25, 1, 144.3);
+    for (auto _ : run) {
+        benchmark::DoNotOptimize(AchievedFrequency(data));
+        benchmark::DoNotOptimize(FrequencyErrorHz(data, 144.3));
+        benchmark::DoNotOptimize(PllFrequency(data));
+    }
+}
+BENCHMARK(BM_ExactFrequencyFigures);
+
 void BM_EncodeIdentification(benchmark::State& run) {
     const auto state = std::make_unique<GeneratorState>();
     BuildMorseTable(state->MorseTable);

@@ -15,21 +15,4 @@ std::string HexText(std::uint64_t value, std::size_t width) {
     return digits;
 }
 
-int HexDigitValue(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    return -1;
-}
-
-bool IsUpperHexDigit(char c) {
-    return HexDigitValue(c) >= 0 && !(c >= 'a' && c <= 'f');
-}
-
 }  // namespace wendalux
