@@ -12,6 +12,15 @@ function(fail message)
     message(FATAL_ERROR "${message}")
 endfunction()
 
+# expect_same(FILE EXPECTED MESSAGE): fails with MESSAGE unless FILE exists and equals EXPECTED.
+function(expect_same file expected message)
+    execute_process(COMMAND "${CMAKE_COMMAND}" -E compare_files "${file}" "${expected}"
+                    RESULT_VARIABLE different)
+    if(different)
+        fail("${message}")
+    endif()
+endfunction()
+
 file(REMOVE_RECURSE "${WORK_DIR}")
 set(prefix "${WORK_DIR}/prefix")
 execute_process(COMMAND "${CMAKE_COMMAND}" --install "${BUILD_DIR}" --prefix "${prefix}"
@@ -22,11 +31,8 @@ endif()
 
 set(samples "${prefix}/share/wendalux")
 foreach(name init.txt Wendalux.txt)
-    execute_process(COMMAND "${CMAKE_COMMAND}" -E compare_files "${samples}/${name}"
-                            "${SAMPLES}/${name}" RESULT_VARIABLE different)
-    if(different)
-        fail("the installed sample ${samples}/${name} is missing or differs from ${SAMPLES}/${name}")
-    endif()
+    expect_same("${samples}/${name}" "${SAMPLES}/${name}"
+                "the installed sample ${samples}/${name} is missing or differs from ${SAMPLES}/${name}")
 endforeach()
 
 # The command of the installed desktop entry, found on PATH as a menu finds it.
@@ -51,22 +57,16 @@ set(home "${WORK_DIR}/home")
 file(MAKE_DIRECTORY "${home}")
 start("${home}" "${home}")
 foreach(name init.txt Wendalux.txt)
-    execute_process(COMMAND "${CMAKE_COMMAND}" -E compare_files "${home}/Wendalux/${name}"
-                            "${SAMPLES}/${name}" RESULT_VARIABLE different)
-    if(different)
-        fail("${home}/Wendalux/${name} was not created from the installed sample")
-    endif()
+    expect_same("${home}/Wendalux/${name}" "${SAMPLES}/${name}"
+                "${home}/Wendalux/${name} was not created from the installed sample")
 endforeach()
 
 # Second start: the user's own init.txt stays.
 file(WRITE "${WORK_DIR}/own.txt" " 10 \r\n7.0\r\n1.000\r\nEIGEN\r\n")
 file(COPY_FILE "${WORK_DIR}/own.txt" "${home}/Wendalux/init.txt")
 start("${home}" "${home}")
-execute_process(COMMAND "${CMAKE_COMMAND}" -E compare_files "${home}/Wendalux/init.txt"
-                        "${WORK_DIR}/own.txt" RESULT_VARIABLE different)
-if(different)
-    fail("the second start overwrote ${home}/Wendalux/init.txt")
-endif()
+expect_same("${home}/Wendalux/init.txt" "${WORK_DIR}/own.txt"
+            "the second start overwrote ${home}/Wendalux/init.txt")
 
 # From a terminal in a folder that holds the files, and with a folder argument.
 set(terminal "${WORK_DIR}/terminal")
