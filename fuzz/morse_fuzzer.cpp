@@ -33,12 +33,7 @@ std::string SignOf(char32_t character) {
 }
 
 const MorseTableEntries& Table() {
-    static const MorseTableEntries table = [] {
-        MorseTableEntries built{};
-        BuildMorseTable(built);
-        return built;
-    }();
-    return table;
+    return SharedMorseTable();
 }
 
 void CheckTable() {

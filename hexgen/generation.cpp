@@ -9,16 +9,6 @@
 namespace wendalux {
 namespace {
 
-// The table never changes: built once, not on every generation.
-const MorseTableEntries& SharedMorseTable() {
-    static const MorseTableEntries table = [] {
-        MorseTableEntries built{};
-        BuildMorseTable(built);
-        return built;
-    }();
-    return table;
-}
-
 std::vector<std::string> IdentTableBytes(const MorseHexArray& hex) {
     std::vector<std::string> bytes;
     for (std::size_t index = 1; index < hex.size() && !hex[index].empty(); ++index) {

@@ -97,6 +97,15 @@ void BuildMorseTable(MorseTableEntries& table) {
     }
 }
 
+const MorseTableEntries& SharedMorseTable() {
+    static const MorseTableEntries table = [] {
+        MorseTableEntries built{};
+        BuildMorseTable(built);
+        return built;
+    }();
+    return table;
+}
+
 MorseBitString BuildMorseBitString(const MorseTableEntries& table, std::string_view identUtf8) {
     MorseBitString result;
     for (char32_t character : DecodeUtf8(identUtf8)) {

@@ -13,6 +13,9 @@ constexpr const char* kMorseTruncatedMessage = "Morsecode auf 512 Bit gekürzt";
 
 void BuildMorseTable(MorseTableEntries& table);
 
+// The table as BuildMorseTable fills it, built once for callers that need no state of their own.
+const MorseTableEntries& SharedMorseTable();
+
 struct MorseBitString {
     std::string Bits;        // "1" and "0", at most 512 units
     bool Truncated = false;  // the full string was longer than 512 units

@@ -12,24 +12,15 @@ constexpr std::size_t kCharacterGapUnits = 3;  // after every character
 constexpr std::size_t kNoSignUnits = 3;        // a character without a sign: its gap alone
 constexpr std::size_t kBlankUnits = 4;         // a blank: its "0" and its gap
 
-struct SignTable {
-    MorseTableEntries Entries{};
-    SignTable() { BuildMorseTable(Entries); }
-
-    // The character of a unit pattern, or 0.
-    char Lookup(std::string_view units) const {
-        for (std::size_t code = 0; code < Entries.size(); ++code) {
-            if (code != ' ' && !Entries[code].empty() && Entries[code] == units) {
-                return static_cast<char>(code);
-            }
+// The character of a unit pattern, or 0.
+char SignOf(std::string_view units) {
+    const MorseTableEntries& table = SharedMorseTable();
+    for (std::size_t code = 0; code < table.size(); ++code) {
+        if (code != ' ' && !table[code].empty() && table[code] == units) {
+            return static_cast<char>(code);
         }
-        return 0;
     }
-};
-
-const SignTable& Signs() {
-    static const SignTable table;
-    return table;
+    return 0;
 }
 
 // Splits z gap units into u characters without a sign and s blanks, z = 3 u + 4 s, with the
@@ -89,7 +80,7 @@ std::size_t DecodeCharacter(std::string_view units, std::size_t at, DecodedMorse
         readable = readable && gap == 1;
         at += gap;
     }
-    const char sign = readable ? Signs().Lookup(units.substr(start, at - start)) : 0;
+    const char sign = readable ? SignOf(units.substr(start, at - start)) : 0;
     if (!result.DotsAndDashes.empty()) {
         result.DotsAndDashes += ' ';
     }
