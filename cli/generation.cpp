@@ -54,39 +54,39 @@ std::string SettingsSource(const RunPaths& paths, int line) {
 }
 
 void TakeSettings(const RunPaths& paths, GenerationInputs& inputs) {
-    const ImageInputs stored = InputsFromSettings(LoadSettings(paths.Settings));
-    inputs.Reference = stored.ReferenceFrequency;
+    inputs.Values = InputsFromSettings(LoadSettings(paths.Settings));
     inputs.ReferenceSource = SettingsSource(paths, 1);
-    inputs.Frequency = stored.OutputFrequency;
     inputs.FrequencySource = SettingsSource(paths, 2);
-    inputs.Correction = stored.CorrectionFactor;
     inputs.CorrectionSource = SettingsSource(paths, 3);
-    inputs.Ident = stored.IdentText;
 }
 
 void TakeOptions(const CliOptions& options, GenerationInputs& inputs) {
+    ImageInputs& values = inputs.Values;
     if (options.Reference) {
-        inputs.Reference = options.Reference->Value;
+        values.ReferenceFrequency = options.Reference->Value;
         inputs.ReferenceSource = "--reference";
     }
     if (options.Frequency) {
-        inputs.Frequency = options.Frequency->Value;
+        values.OutputFrequency = options.Frequency->Value;
         inputs.FrequencySource = "--frequency";
     }
     if (options.Correction) {
-        inputs.Correction = options.Correction->Value;
+        values.CorrectionFactor = options.Correction->Value;
         inputs.CorrectionSource = "--correction";
     }
     if (options.Ident) {
-        inputs.Ident = *options.Ident;
+        values.IdentText = *options.Ident;
     }
+    values.IdentEnabled = !values.IdentText.empty() && !options.NoIdent;
+    values.ExternalKeying = options.ExternalKey;
 }
 
 std::string DescribeInputs(const GenerationInputs& inputs) {
-    return "Eingaben: Referenz " + ShortestDecimal(inputs.Reference) + " MHz (" +
-           inputs.ReferenceSource + "), Frequenz " + ShortestDecimal(inputs.Frequency) + " MHz (" +
-           inputs.FrequencySource + "), Korrekturfaktor " + ShortestDecimal(inputs.Correction) +
-           " (" + inputs.CorrectionSource + ")";
+    const ImageInputs& values = inputs.Values;
+    return "Eingaben: Referenz " + ShortestDecimal(values.ReferenceFrequency) + " MHz (" +
+           inputs.ReferenceSource + "), Frequenz " + ShortestDecimal(values.OutputFrequency) +
+           " MHz (" + inputs.FrequencySource + "), Korrekturfaktor " +
+           ShortestDecimal(values.CorrectionFactor) + " (" + inputs.CorrectionSource + ")";
 }
 
 }  // namespace
@@ -107,19 +107,13 @@ void RequireWorkingDirectory(const std::filesystem::path& directory) {
     }
 }
 
-GeneratedImage GenerateWithInputs(const GenerationInputs& inputs, const ImageInputs& image,
-                                  const TemplateRecords& records, const RunPaths& paths) {
+GeneratedImage GenerateWithInputs(const GenerationInputs& inputs, const TemplateRecords& records,
+                                  const RunPaths& paths) {
     try {
-        return GenerateImage(image, std::move(records), paths.Template);
+        return GenerateImage(inputs.Values, records, paths.Template);
     } catch (const InputError& error) {
         throw InputError(std::string(error.what()) + "\n" + DescribeInputs(inputs));
     }
-}
-
-ImageInputs CurrentImageInputs(const CliOptions& options, const GenerationInputs& inputs) {
-    const bool identEnabled = !inputs.Ident.empty() && !options.NoIdent;
-    return {inputs.Reference, inputs.Correction, inputs.Frequency,
-            inputs.Ident,     identEnabled,      options.ExternalKey};
 }
 
 RunPaths ResolvePaths(const CliOptions& options) {
@@ -142,7 +136,7 @@ GenerationInputs GatherInputs(const CliOptions& options, const RunPaths& paths,
         TakeSettings(paths, inputs);
     } else {
         RequireInputsWithoutSettings(options, paths, frequencyNeeded);
-        inputs.Correction = ParseNumber(kDefaultCorrectionText);
+        inputs.Values.CorrectionFactor = ParseNumber(kDefaultCorrectionText);
         inputs.CorrectionSource = "Vorgabe";
     }
     TakeOptions(options, inputs);
@@ -154,16 +148,11 @@ GenerationResult RunGeneration(const CliOptions& options) {
     const RunPaths paths = ResolvePaths(options);
 
     GenerationResult result;
-    result.Inputs = GatherInputs(options, paths);
-    const ImageInputs image = CurrentImageInputs(options, result.Inputs);
-    result.IdentEnabled = image.IdentEnabled;
-    result.ExternalKeying = image.ExternalKeying;
-    TemplateRecords records;
-    LoadTemplate(paths.Template, records);
-    result.Image = GenerateWithInputs(result.Inputs, image, records, paths);
+    result.Inputs = GatherInputs(options, paths, true);
+    result.Image = GenerateWithInputs(result.Inputs, ReadTemplate(paths.Template), paths);
     result.UnitMs = options.UnitMs.value_or(kDefaultUnitMs);
     if (!options.DryRun) {
-        WriteHexFile(paths.Output, result.Image.Records);
+        WriteImageFile(paths.Output, result.Image.Records);
         result.Output = paths.Output;
         if (paths.Wav) {
             WriteMorseWave(*paths.Wav, result.Image.Morse.Bits, result.UnitMs);

@@ -19,12 +19,9 @@ struct RunPaths {
     bool SettingsGiven = false;  // --settings named the file, so it must exist
 };
 
-// The four inputs as the computation uses them, and where each came from (for messages).
+// The inputs and switches of one image, and where the three numbers came from (for messages).
 struct GenerationInputs {
-    double Reference = 0;
-    double Frequency = 0;
-    double Correction = 0;
-    std::string Ident;
+    ImageInputs Values;
     std::string ReferenceSource;
     std::string FrequencySource;
     std::string CorrectionSource;
@@ -32,8 +29,6 @@ struct GenerationInputs {
 
 struct GenerationResult {
     GenerationInputs Inputs;
-    bool IdentEnabled = false;
-    bool ExternalKeying = false;
     GeneratedImage Image;
     std::optional<std::filesystem::path> Output;  // nullopt on a dry run
     std::optional<std::filesystem::path> Wav;     // written only with --wav and not a dry run
@@ -42,22 +37,19 @@ struct GenerationResult {
 
 RunPaths ResolvePaths(const CliOptions& options);
 
-// Settings file corrected as at the window's start-up, then overridden by the options.
-// Throws FileError (settings file unreadable) or UsageError (no settings file and inputs
-// missing: --reference, and --frequency when frequencyNeeded).
+// Settings file corrected as at the window's start-up, then overridden by the options; the
+// identification on when its text is not empty and not --no-ident, external keying with
+// --external-key. Throws FileError (settings file unreadable) or UsageError (no settings file
+// and inputs missing: --reference, and --frequency when frequencyNeeded).
 GenerationInputs GatherInputs(const CliOptions& options, const RunPaths& paths,
-                              bool frequencyNeeded = true);
+                              bool frequencyNeeded);
 
 // The -C folder must be a folder; throws FileError.
 void RequireWorkingDirectory(const std::filesystem::path& directory);
 
-// The image the inputs and switches give: identification on when its text is not empty and
-// not --no-ident, external keying with --external-key.
-ImageInputs CurrentImageInputs(const CliOptions& options, const GenerationInputs& inputs);
-
-// GenerateImage on loaded template records; an InputError names the inputs and their sources.
-GeneratedImage GenerateWithInputs(const GenerationInputs& inputs, const ImageInputs& image,
-                                  const TemplateRecords& records, const RunPaths& paths);
+// GenerateImage on read template records; an InputError names the inputs and their sources.
+GeneratedImage GenerateWithInputs(const GenerationInputs& inputs, const TemplateRecords& records,
+                                  const RunPaths& paths);
 
 // The template, the generated image, then the HEX file (unless a dry run). Throws FileError,
 // InputError or UsageError.

@@ -15,9 +15,10 @@ void RequireUsableReference(const GenerationInputs& inputs, double corrected) {
         return;
     }
     throw InputError("Die korrigierte Referenzfrequenz " + ShortestDecimal(corrected) +
-                     " MHz (Referenz " + ShortestDecimal(inputs.Reference) + " MHz aus " +
-                     inputs.ReferenceSource + " × Korrekturfaktor " +
-                     ShortestDecimal(inputs.Correction) + " aus " + inputs.CorrectionSource +
+                     " MHz (Referenz " + ShortestDecimal(inputs.Values.ReferenceFrequency) +
+                     " MHz aus " + inputs.ReferenceSource + " × Korrekturfaktor " +
+                     ShortestDecimal(inputs.Values.CorrectionFactor) + " aus " +
+                     inputs.CorrectionSource +
                      ") ist ungültig: sie muss eine endliche Zahl größer als 0 sein.");
 }
 
@@ -42,8 +43,7 @@ InspectionResult RunInspection(const CliOptions& options) {
     const RunPaths& paths = result.Paths;
     result.Inputs = GatherInputs(options, paths, options.ExpectCurrent);
 
-    TemplateRecords records;
-    LoadTemplate(paths.Template, records);
+    const TemplateRecords records = ReadTemplate(paths.Template);
     const std::string bytes = ReadFileBytes(paths.Inspected, kMaxHexFileBytes);
     // Every line counts here, so the bound on the file bounds their number.
     const std::vector<std::string> lines = SplitLines(bytes, kMaxHexFileBytes);
@@ -53,15 +53,15 @@ InspectionResult RunInspection(const CliOptions& options) {
         return result;
     }
 
-    const double corrected = result.Inputs.Correction * result.Inputs.Reference;
+    const double corrected =
+        result.Inputs.Values.CorrectionFactor * result.Inputs.Values.ReferenceFrequency;
     RequireUsableReference(result.Inputs, corrected);
     result.Synthesizer = SynthesizerOf(result.Image.Contents, corrected);
     result.AchievedFrequency = AchievedFrequency(result.Synthesizer);
     result.PllFrequency = PllFrequency(result.Synthesizer);
 
     if (options.ExpectCurrent) {
-        const GeneratedImage current = GenerateWithInputs(
-            result.Inputs, CurrentImageInputs(options, result.Inputs), records, paths);
+        const GeneratedImage current = GenerateWithInputs(result.Inputs, records, paths);
         result.Current = bytes == HexFileBytes(current.Records);
         if (!*result.Current) {
             result.FirstDifferentLine = FirstDifferentLine(lines, current.Records);

@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/errors.h"
 #include "core/field_rules.h"
 #include "core/morse_audio.h"
 #include "core/number_parser.h"
@@ -29,13 +30,13 @@ NumberOption ParseDecimalInRange(std::string_view option, std::string_view text,
                                  double maximum, std::string_view unit) {
     const std::optional<double> value = ParseStrictDecimal(text);
     if (!value) {
-        throw UsageError(std::string(option) + " " + QuoteValue(text) +
+        throw UsageError(std::string(option) + " " + QuoteText(text) +
                          ": keine einfache Dezimalzahl (nur Ziffern mit höchstens einem Punkt, "
                          "ohne Leerzeichen und Exponent); gültig ist " +
                          RangeText(minimum, maximum, unit));
     }
     if (!(*value >= minimum && *value <= maximum)) {
-        throw UsageError(std::string(option) + " " + QuoteValue(text) +
+        throw UsageError(std::string(option) + " " + QuoteText(text) +
                          ": außerhalb des gültigen Bereichs " + RangeText(minimum, maximum, unit));
     }
     return {std::string(text), *value};
@@ -45,13 +46,13 @@ NumberOption ParseReference(std::string_view option, std::string_view text) {
     const std::optional<double> value = ParseStrictDecimal(text);
     const char* range = "gültig ist eine Zahl größer als 0 MHz";
     if (!value) {
-        throw UsageError(std::string(option) + " " + QuoteValue(text) +
+        throw UsageError(std::string(option) + " " + QuoteText(text) +
                          ": keine einfache Dezimalzahl (nur Ziffern mit höchstens einem Punkt, "
                          "ohne Leerzeichen und Exponent); " +
                          range);
     }
     if (!(*value > 0) || !std::isfinite(*value)) {
-        throw UsageError(std::string(option) + " " + QuoteValue(text) +
+        throw UsageError(std::string(option) + " " + QuoteText(text) +
                          ": außerhalb des gültigen Bereichs; " + range);
     }
     return {std::string(text), *value};
@@ -61,7 +62,7 @@ std::string ParseIdent(std::string_view option, std::string_view text) {
     bool valid = true;
     DecodeUtf8(text, &valid);
     if (!valid) {
-        throw UsageError(std::string(option) + " " + QuoteValue(text) +
+        throw UsageError(std::string(option) + " " + QuoteText(text) +
                          ": kein gültiger UTF-8-Text");
     }
     return std::string(text);
@@ -72,11 +73,11 @@ int ParseUnitMs(std::string_view option, std::string_view text) {
     const std::string range =
         std::to_string(kMinUnitMs) + " bis " + std::to_string(kMaxUnitMs) + " ms, ganze Zahl";
     if (!value || std::floor(*value) != *value) {
-        throw UsageError(std::string(option) + " " + QuoteValue(text) +
+        throw UsageError(std::string(option) + " " + QuoteText(text) +
                          ": keine ganze Zahl; gültig ist " + range);
     }
     if (!(*value >= kMinUnitMs && *value <= kMaxUnitMs)) {
-        throw UsageError(std::string(option) + " " + QuoteValue(text) +
+        throw UsageError(std::string(option) + " " + QuoteText(text) +
                          ": außerhalb des gültigen Bereichs " + range);
     }
     return static_cast<int>(*value);
@@ -190,12 +191,12 @@ class ArgumentParser {
         const std::string_view name = argument.substr(0, equals);
         const OptionEntry* entry = FindLong(name);
         if (entry == nullptr) {
-            throw UsageError("unbekannte Option " + QuoteValue(argument) + " (siehe --help)");
+            throw UsageError("unbekannte Option " + QuoteText(argument) + " (siehe --help)");
         }
         if (!entry->TakesValue) {
             if (equals != std::string_view::npos) {
                 throw UsageError("Option " + std::string(name) + " nimmt keinen Wert (" +
-                                 QuoteValue(argument.substr(equals + 1)) + ")");
+                                 QuoteText(argument.substr(equals + 1)) + ")");
             }
             entry->Apply(options_, name, "");
             return;
@@ -214,7 +215,7 @@ class ArgumentParser {
             const OptionEntry* entry = FindShort(argument[i]);
             if (entry == nullptr) {
                 throw UsageError("unbekannte Option " + name +
-                                 (argument.size() > 2 ? " in " + QuoteValue(argument) : "") +
+                                 (argument.size() > 2 ? " in " + QuoteText(argument) : "") +
                                  " (siehe --help)");
             }
             if (!entry->TakesValue) {
@@ -239,7 +240,7 @@ void TakeOperands(const std::vector<std::string>& operands, CliOptions& options)
         return;
     }
     if (operands[0] != kInspectCommand) {
-        throw UsageError("unerwartetes Argument " + QuoteValue(operands[0]) +
+        throw UsageError("unerwartetes Argument " + QuoteText(operands[0]) +
                          " (alle Eingaben kommen als Optionen; der einzige Befehl ist " +
                          kInspectCommand + " DATEI, siehe --help)");
     }
@@ -249,8 +250,8 @@ void TakeOperands(const std::vector<std::string>& operands, CliOptions& options)
                          kInspectCommand + " DATEI)");
     }
     if (operands.size() > 2) {
-        throw UsageError("unerwartetes Argument " + QuoteValue(operands[2]) + " nach " +
-                         kInspectCommand + " " + QuoteValue(operands[1]) +
+        throw UsageError("unerwartetes Argument " + QuoteText(operands[2]) + " nach " +
+                         kInspectCommand + " " + QuoteText(operands[1]) +
                          " (es wird genau eine Datei gelesen)");
     }
     options.InspectedFile = operands[1];
@@ -279,10 +280,6 @@ void RefuseMisplacedOptions(const CliOptions& options) {
 }
 
 }  // namespace
-
-std::string QuoteValue(std::string_view value) {
-    return "„" + std::string(value) + "“";
-}
 
 CliOptions ParseArguments(std::span<const std::string_view> arguments) {
     CliOptions options;

@@ -63,7 +63,4 @@ std::string HelpText();
 // The --version text: program name and version, one line.
 std::string VersionText();
 
-// Quotes a value for a German message: „value“.
-std::string QuoteValue(std::string_view value);
-
 }  // namespace wendalux::cli

@@ -11,7 +11,7 @@
 #include "hexgen/hex_template.h"
 #include "hexgen/morse.h"
 #include "hexgen/morse_decoder.h"
-#include "hexgen/patcher.h"
+#include "hexgen/template_layout.h"
 
 namespace wendalux::cli {
 namespace {
@@ -91,7 +91,7 @@ std::string ByteRows(const std::vector<std::string>& bytes) {
 std::string QuotedList(const std::vector<std::string>& items) {
     std::vector<std::string> quoted;
     for (const std::string& item : items) {
-        quoted.push_back(QuoteValue(item));
+        quoted.push_back(QuoteText(item));
     }
     return JoinWith(quoted, " ");
 }
@@ -124,10 +124,10 @@ std::string MorseLines(std::string_view units) {
 }
 
 std::string IdentLine(const GenerationResult& result) {
-    if (result.Inputs.Ident.empty()) {
+    if (result.Inputs.Values.IdentText.empty()) {
         return "aus (kein Text)";
     }
-    std::string text = result.IdentEnabled ? "ein" : "aus (--no-ident)";
+    std::string text = result.Inputs.Values.IdentEnabled ? "ein" : "aus (--no-ident)";
     text += ", " + UnitCount(result.Image.Morse.Bits.size());
     if (result.Image.Morse.Truncated) {
         text += " (gekürzt von " + std::to_string(result.Image.Morse.FullLength) + ")";
@@ -135,14 +135,15 @@ std::string IdentLine(const GenerationResult& result) {
     return text;
 }
 
-std::string ReferenceLine(const GenerationInputs& inputs, double corrected) {
-    return ShortestDecimal(inputs.Reference) + " MHz × " + ShortestDecimal(inputs.Correction) +
-           " = " + Readable(corrected) + " MHz";
+std::string ReferenceLine(const ImageInputs& inputs, double corrected) {
+    return ShortestDecimal(inputs.ReferenceFrequency) + " MHz × " +
+           ShortestDecimal(inputs.CorrectionFactor) + " = " + Readable(corrected) + " MHz";
 }
 
 std::string SynthesizerLines(const SynthesizerData& data) {
     std::string lines;
-    lines += Line("Teiler", std::to_string(data.Divider) + " (Code " + data.RDividerCode + ")");
+    lines += Line("Teiler", std::to_string(data.Divider) + " (Code " +
+                                DividerCodeText(data.DividerCode) + ")");
     lines += Line("P1", WholeNumberText(data.P1) + " (" + HexParameter(data.P1) + ")");
     lines += Line("P2", WholeNumberText(data.P2) + " (" + HexParameter(data.P2) + ")");
     lines += Line("P3", WholeNumberText(data.P3) + " (" + HexParameter(data.P3) + ")");
@@ -153,37 +154,52 @@ std::string OptionalBool(const std::optional<bool>& value) {
     return value ? JsonBool(*value) : "null";
 }
 
+std::vector<std::string> ByteTexts(const std::vector<std::uint8_t>& bytes) {
+    std::vector<std::string> texts;
+    for (const std::uint8_t byte : bytes) {
+        texts.push_back(HexText(byte, 2));
+    }
+    return texts;
+}
+
+// The corrected reference and the synthesizer's setting; the ratio where it is known.
+void AddSynthesizerKeys(JsonObject& object, const SynthesizerData& data, bool withRatio) {
+    object.Add("corrected_reference_mhz", JsonNumber(data.CorrectedReference));
+    object.Add("divider", std::to_string(data.Divider));
+    object.Add("divider_code", JsonString(DividerCodeText(data.DividerCode)));
+    if (withRatio) {
+        object.Add("ratio", JsonNumber(data.Ratio));
+    }
+    object.Add("p1", JsonNumber(data.P1));
+    object.Add("p2", JsonNumber(data.P2));
+    object.Add("p3", JsonNumber(data.P3));
+}
+
 }  // namespace
 
 std::string RenderJson(const GenerationResult& result) {
     const SynthesizerData& data = result.Image.Synthesizer;
+    const ImageInputs& inputs = result.Inputs.Values;
     JsonObject object;
-    object.Add("reference_mhz", JsonNumber(result.Inputs.Reference));
-    object.Add("frequency_mhz", JsonNumber(result.Inputs.Frequency));
-    object.Add("correction", JsonNumber(result.Inputs.Correction));
-    object.Add("corrected_reference_mhz", JsonNumber(data.CorrectedReference));
-    object.Add("divider", std::to_string(data.Divider));
-    object.Add("divider_code", JsonString(data.RDividerCode));
-    object.Add("ratio", JsonNumber(data.Ratio));
-    object.Add("p1", JsonNumber(data.P1));
-    object.Add("p2", JsonNumber(data.P2));
-    object.Add("p3", JsonNumber(data.P3));
+    object.Add("reference_mhz", JsonNumber(inputs.ReferenceFrequency));
+    object.Add("frequency_mhz", JsonNumber(inputs.OutputFrequency));
+    object.Add("correction", JsonNumber(inputs.CorrectionFactor));
+    AddSynthesizerKeys(object, data, true);
     object.Add("achieved_frequency_mhz", JsonNumber(result.Image.AchievedFrequency));
     object.Add("pll_mhz", JsonNumber(PllFrequency(data)));
     object.Add("error_hz", JsonNumber(result.Image.ErrorHz));
-    object.Add("ident_enabled", JsonBool(result.IdentEnabled));
-    object.Add("external_keying", JsonBool(result.ExternalKeying));
+    object.Add("ident_enabled", JsonBool(inputs.IdentEnabled));
+    object.Add("external_keying", JsonBool(inputs.ExternalKeying));
     object.Add("morse_bits", JsonString(result.Image.Morse.Bits));
     object.Add("morse_code", JsonString(DecodeMorseUnits(result.Image.Morse.Bits).DotsAndDashes));
     object.Add("morse_units", std::to_string(result.Image.Morse.Bits.size()));
     object.Add("morse_truncated", JsonBool(result.Image.Morse.Truncated));
-    object.Add("ident_bytes", JsonStringArray(result.Image.IdentBytes));
+    object.Add("ident_bytes", JsonStringArray(ByteTexts(result.Image.IdentBytes)));
     object.Add("unencoded_characters", JsonStringArray(result.Image.Morse.Unencoded));
     const TemplateRecords& records = result.Image.Records;
     object.Add("synthesizer_records",
-               JsonStringArray(
-                   {records[kFirstSynthesizerRecord], records[kFirstSynthesizerRecord + 1],
-                    records[kFirstSynthesizerRecord + 2], records[kFirstSynthesizerRecord + 3]}));
+               JsonStringArray(std::vector<std::string>(records.begin() + kFirstSynthesizerRecord,
+                                                        records.begin() + kLastSynthesizerRecord + 1)));
     object.Add("output", result.Output ? JsonString(result.Output->string()) : "null");
     object.Add("wav", result.Wav ? JsonString(result.Wav->string()) : "null");
     return object.Render() + "\n";
@@ -191,23 +207,24 @@ std::string RenderJson(const GenerationResult& result) {
 
 std::string RenderReport(const GenerationResult& result) {
     const SynthesizerData& data = result.Image.Synthesizer;
-    const double ppm = result.Image.ErrorHz / result.Inputs.Frequency;
+    const ImageInputs& inputs = result.Inputs.Values;
+    const double ppm = result.Image.ErrorHz / inputs.OutputFrequency;
     std::string report;
-    report += Line("Referenz", ReferenceLine(result.Inputs, data.CorrectedReference));
+    report += Line("Referenz", ReferenceLine(inputs, data.CorrectedReference));
     report += SynthesizerLines(data);
-    report += Line("Sollfrequenz", ShortestDecimal(result.Inputs.Frequency) + " MHz");
+    report += Line("Sollfrequenz", ShortestDecimal(inputs.OutputFrequency) + " MHz");
     report += Line("Erzeugt", Readable(result.Image.AchievedFrequency) + " MHz");
     report += Line("PLL", Readable(PllFrequency(data)) + " MHz");
     report += Line("Abweichung", Compact(result.Image.ErrorHz) + " Hz (" + Compact(ppm) + " ppm)");
     report += Line("Kennung", IdentLine(result));
     report += MorseLines(result.Image.Morse.Bits);
     if (!result.Image.IdentBytes.empty()) {
-        report += Line("Bytes", ByteRows(result.Image.IdentBytes));
+        report += Line("Bytes", ByteRows(ByteTexts(result.Image.IdentBytes)));
     }
     if (!result.Image.Morse.Unencoded.empty()) {
         report += Line("Nicht kodiert", QuotedList(result.Image.Morse.Unencoded));
     }
-    report += Line("Externe Taste", result.ExternalKeying ? "ein" : "aus");
+    report += Line("Externe Taste", inputs.ExternalKeying ? "ein" : "aus");
     report += Line("Ausgabe", result.Output ? result.Output->string() + " geschrieben"
                                             : std::string("nichts geschrieben (--dry-run)"));
     if (result.Wav) {
@@ -224,20 +241,15 @@ std::string RenderInspectionJson(const InspectionResult& result) {
     object.Add("file", JsonString(result.Paths.Inspected.string()));
     object.Add("template", JsonString(result.Paths.Template.string()));
     object.Add("records", std::to_string(result.RecordCount));
-    object.Add("reference_mhz", JsonNumber(result.Inputs.Reference));
-    object.Add("correction", JsonNumber(result.Inputs.Correction));
-    object.Add("corrected_reference_mhz", JsonNumber(data.CorrectedReference));
-    object.Add("divider", std::to_string(data.Divider));
-    object.Add("divider_code", JsonString(data.RDividerCode));
-    object.Add("p1", JsonNumber(data.P1));
-    object.Add("p2", JsonNumber(data.P2));
-    object.Add("p3", JsonNumber(data.P3));
+    object.Add("reference_mhz", JsonNumber(result.Inputs.Values.ReferenceFrequency));
+    object.Add("correction", JsonNumber(result.Inputs.Values.CorrectionFactor));
+    AddSynthesizerKeys(object, data, false);
     object.Add("p3_digit", JsonString(std::string(1, contents.P3Nibble)));
     object.Add("achieved_frequency_mhz", JsonNumber(result.AchievedFrequency));
     object.Add("pll_mhz", JsonNumber(result.PllFrequency));
     object.Add("ident_enabled", JsonBool(contents.IdentEnabled));
     object.Add("external_keying", JsonBool(contents.ExternalKeying));
-    object.Add("ident_bytes", JsonStringArray(contents.IdentBytes));
+    object.Add("ident_bytes", JsonStringArray(ByteTexts(contents.IdentBytes)));
     object.Add("morse_bits", JsonString(contents.Morse.Units));
     object.Add("morse_code", JsonString(contents.Morse.DotsAndDashes));
     object.Add("morse_units", std::to_string(contents.Morse.Units.size()));
@@ -257,7 +269,7 @@ std::string RenderInspectionReport(const InspectionResult& result) {
     report += Line("Datei", result.Paths.Inspected.string() + " (" +
                                 std::to_string(result.RecordCount) + " Datensätze)");
     report += Line("Vorlage", result.Paths.Template.string() + ": Abbild dieser Vorlage");
-    report += Line("Referenz", ReferenceLine(result.Inputs, data.CorrectedReference));
+    report += Line("Referenz", ReferenceLine(result.Inputs.Values, data.CorrectedReference));
     report += SynthesizerLines(data);
     report += Line("Erzeugt", Readable(result.AchievedFrequency) + " MHz");
     report += Line("PLL", Readable(result.PllFrequency) + " MHz");
@@ -265,10 +277,10 @@ std::string RenderInspectionReport(const InspectionResult& result) {
     ident += ", " + UnitCount(contents.Morse.Units.size()) + " bis zum letzten Ton";
     report += Line("Kennung", ident);
     if (!contents.IdentBytes.empty()) {
-        report += Line("Bytes", ByteRows(contents.IdentBytes));
+        report += Line("Bytes", ByteRows(ByteTexts(contents.IdentBytes)));
     }
     report += MorseLines(contents.Morse.Units);
-    std::string text = QuoteValue(contents.Morse.Text);
+    std::string text = QuoteText(contents.Morse.Text);
     if (contents.Morse.LastCharacterCut) {
         text += " (das letzte Zeichen ist abgeschnitten)";
     }

@@ -31,8 +31,12 @@ std::string DescribeSystemError(int errorNumber) {
     }
 }
 
+std::string QuoteText(std::string_view text) {
+    return "\xE2\x80\x9E" + std::string(text) + "\xE2\x80\x9C";
+}
+
 std::string QuotePath(const std::filesystem::path& path) {
-    return "\xE2\x80\x9E" + path.string() + "\xE2\x80\x9C";
+    return QuoteText(path.string());
 }
 
 }  // namespace wendalux

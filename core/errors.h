@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 namespace wendalux {
 
@@ -29,7 +30,9 @@ class InputError : public std::runtime_error {
 // German text for an errno value as the user should read it.
 std::string DescribeSystemError(int errorNumber);
 
-// Quotes a path for a German message: „/dir/file“.
+// Quotes a text for a German message: „text“.
+std::string QuoteText(std::string_view text);
+// The same for a path: „/dir/file“.
 std::string QuotePath(const std::filesystem::path& path);
 
 }  // namespace wendalux

@@ -6,6 +6,8 @@
 #include <string>
 #include <system_error>
 
+#include "core/hex_text.h"
+
 namespace wendalux {
 namespace {
 
@@ -27,24 +29,11 @@ std::string WithoutBlanks(std::string_view text) {
     return out;
 }
 
-int DigitValue(char c) {
-    if (IsDigit(c)) {
-        return c - '0';
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    return 99;
-}
-
 double ParseRadixDigits(std::string_view digits, int radix) {
     double value = 0;
     for (char c : digits) {
-        const int digit = DigitValue(c);
-        if (digit >= radix) {
+        const int digit = HexDigitValue(c);
+        if (digit < 0 || digit >= radix) {
             break;
         }
         value = value * radix + digit;

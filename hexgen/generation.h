@@ -1,11 +1,12 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
 
-#include "core/generator_state.h"
 #include "core/settings_file.h"
+#include "hexgen/hex_template.h"
 #include "hexgen/morse.h"
 #include "hexgen/synthesizer.h"
 
@@ -31,18 +32,15 @@ struct GeneratedImage {
     double AchievedFrequency = 0;  // MHz, exact and rounded once
     double ErrorHz = 0;            // achieved minus requested, exact and rounded once
     MorseBitString Morse;
-    std::vector<std::string> IdentBytes;  // the identification table's bytes, two digits each
-    std::string SynthesizerRecords;       // records 52 to 55 joined, as the output box shows them
-    TemplateRecords Records{};            // the patched image, entries 1 to 62
+    std::vector<std::uint8_t> IdentBytes;  // the identification table's bytes
+    TemplateRecords Records{};             // the patched image, entries 1 to 62
 };
 
-// The window's usual course in one call, for every caller but the window itself: frequency
-// data, identification, switches and the patch of templateRecords (entries 1 to 62, as
-// LoadTemplate read them from templatePath, which messages name; taken by value so that a
-// caller that needs them no more can move them in). Writes no file: WriteHexFile
-// takes Records. Throws InputError (inputs the computation cannot use) or FileError (a
-// placeholder missing from the template).
-GeneratedImage GenerateImage(const ImageInputs& inputs, TemplateRecords templateRecords,
+// The window's usual course in one call: frequency data, identification, switches and the
+// patch of templateRecords (as ReadTemplate read them from templatePath, which messages name).
+// Writes no file: WriteImageFile takes Records. Throws InputError (inputs the computation
+// cannot use) or FileError (a word the patch needs is missing from the template).
+GeneratedImage GenerateImage(const ImageInputs& inputs, const TemplateRecords& templateRecords,
                              const std::filesystem::path& templatePath);
 
 }  // namespace wendalux

@@ -38,16 +38,18 @@ std::vector<std::string> ReadHexFileLines(const std::filesystem::path& path, std
     return lines;
 }
 
-void LoadTemplate(const std::filesystem::path& path, TemplateRecords& records) {
+TemplateRecords ReadTemplate(const std::filesystem::path& path) {
     std::vector<std::string> lines = ReadHexFileLines(path, kTemplateRecordCount, "Vorlage");
     if (lines.size() < static_cast<std::size_t>(kTemplateRecordCount)) {
         throw FileError(path, "Die Vorlage " + QuotePath(path) + " enthält nur " +
                                   std::to_string(lines.size()) + " Zeilen; erwartet werden " +
                                   std::to_string(kTemplateRecordCount) + " Datensätze.");
     }
+    TemplateRecords records;
     for (int n = 1; n <= kTemplateRecordCount; ++n) {
         records[n] = std::move(lines[n - 1]);
     }
+    return records;
 }
 
 std::string HexFileBytes(const TemplateRecords& records) {
@@ -60,7 +62,7 @@ std::string HexFileBytes(const TemplateRecords& records) {
     return content;
 }
 
-void WriteHexFile(const std::filesystem::path& path, const TemplateRecords& records) {
+void WriteImageFile(const std::filesystem::path& path, const TemplateRecords& records) {
     WriteFileAtomically(path, HexFileBytes(records));
 }
 

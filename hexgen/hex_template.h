@@ -1,16 +1,21 @@
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "core/generator_state.h"
-
 namespace wendalux {
 
 constexpr const char* kTemplateFileName = "Wendalux.txt";
 constexpr const char* kHexFileName = "Wendalux.hex";
+
+constexpr int kTemplateRecordCount = 62;
+// The template's records as text, record n in entry n for n = 1 to 62; entry 0 and entries 63
+// to 70 stay empty.
+using TemplateRecords = std::array<std::string, 71>;
 
 // Bounds of every Intel HEX file read (the template and an inspected image): 62 records of a
 // few dozen characters need a few kilobytes; a larger file is refused unread.
@@ -26,15 +31,14 @@ constexpr std::size_t kMaxRecordChars = 1 + 2 * (1 + 2 + 1 + 255 + 1);
 std::vector<std::string> ReadHexFileLines(const std::filesystem::path& path, std::size_t maxLines,
                                           std::string_view role);
 
-// Reads records 1 to 62 of the template into entries 1 to 62; lines after the 62nd are not
-// used. Throws FileError (file missing or unreadable, beyond the bounds above, fewer than 62
-// lines); records is then unchanged.
-void LoadTemplate(const std::filesystem::path& path, TemplateRecords& records);
+// Records 1 to 62 of the template; lines after the 62nd are not used. Throws FileError (file
+// missing or unreadable, beyond the bounds above, fewer than 62 lines).
+TemplateRecords ReadTemplate(const std::filesystem::path& path);
 
 // Entries 1 to 62, each followed by CR LF.
 std::string HexFileBytes(const TemplateRecords& records);
-// Writes HexFileBytes atomically; throws FileError. records is not changed.
-void WriteHexFile(const std::filesystem::path& path, const TemplateRecords& records);
+// Writes HexFileBytes atomically; throws FileError.
+void WriteImageFile(const std::filesystem::path& path, const TemplateRecords& records);
 
 // Replaces the record's last two characters by the Intel HEX checksum of the digit pairs from
 // the 2nd character up to the 3rd-last. Records shorter than three characters have no room for

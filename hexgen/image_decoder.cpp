@@ -1,5 +1,6 @@
 #include "hexgen/image_decoder.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 
@@ -8,82 +9,41 @@
 #include "core/hex_text.h"
 #include "hexgen/hex_template.h"
 #include "hexgen/morse.h"
-#include "hexgen/patcher.h"
+#include "hexgen/template_layout.h"
 
 namespace wendalux {
 namespace {
 
-constexpr std::size_t kDataStart = 9;  // ":", length, address, type
+constexpr std::size_t kDataStart = kRecordDataStart;
 constexpr std::size_t kChecksumChars = 2;
 constexpr std::size_t kShortestRecord = kDataStart + kChecksumChars;
-constexpr std::size_t kWordChars = 4;  // a 12-bit word, low byte first
-constexpr std::size_t kIdentSlotCount = kMorseUnitLimit / 8;
-constexpr char kLargestDividerDigit = '7';
 
 enum class Mark : char { Fixed, PlaceholderByte, Switch };
 
-// Where the patch writes, found in the template as the patch finds it.
-struct Layout {
-    std::vector<std::vector<std::size_t>> Synthesizer;  // per record 52 to 55, low byte positions
-    std::size_t ExternalKeyingSwitch = 0;
-    std::size_t IdentSwitch = 0;
-    std::vector<std::pair<int, std::size_t>> IdentSlots;            // record and low byte position
+// The template's layout, and for every character of every record what the patch may write there.
+struct MarkedLayout {
+    TemplateLayout Words;
     std::array<std::vector<Mark>, kTemplateRecordCount + 1> Marks;  // per record and character
 };
 
-[[noreturn]] void ThrowMissingWord(const std::filesystem::path& templatePath, int record,
-                                   const char* word) {
-    throw FileError(templatePath, "In der Vorlage " + QuotePath(templatePath) +
-                                      " fehlt in Datensatz " + std::to_string(record) +
-                                      " das Wort \"" + word +
-                                      "\"; das Abbild kann nicht mit ihr "
-                                      "verglichen werden.");
-}
-
-Layout FindLayout(const TemplateRecords& records, const std::filesystem::path& templatePath) {
-    Layout layout;
+MarkedLayout MarkLayout(const TemplateRecords& records, const std::filesystem::path& templatePath) {
+    MarkedLayout layout{FindTemplateLayout(records), {}};
+    RequireEveryPatchPoint(layout.Words, templatePath);
     for (int n = 1; n <= kTemplateRecordCount; ++n) {
         layout.Marks[n].assign(records[n].size(), Mark::Fixed);
     }
     auto mark = [&](int record, std::size_t position, std::size_t width, Mark kind) {
-        for (std::size_t i = position; i < position + width; ++i) {
-            layout.Marks[record][i] = kind;
-        }
+        std::fill_n(layout.Marks[record].begin() + static_cast<std::ptrdiff_t>(position), width,
+                    kind);
     };
-    for (std::size_t i = 0; i < kSynthesizerPlaceholderCounts.size(); ++i) {
-        const int record = kFirstSynthesizerRecord + static_cast<int>(i);
-        std::vector<std::size_t>& positions = layout.Synthesizer.emplace_back();
-        std::size_t from = 0;
-        for (int k = 0; k < kSynthesizerPlaceholderCounts[i]; ++k) {
-            const std::size_t found = records[record].find(kSynthesizerPlaceholder, from);
-            if (found == std::string::npos) {
-                ThrowMissingWord(templatePath, record, kSynthesizerPlaceholder);
-            }
-            positions.push_back(found);
-            mark(record, found, 2, Mark::PlaceholderByte);
-            from = found + kWordChars;
-        }
+    for (const PatchPoint& point : layout.Words.Synthesizer) {
+        mark(point.Record, *point.Offset, 2, Mark::PlaceholderByte);
     }
-    const std::string& switches = records[kSwitchRecord];
-    for (auto [word, position] : {std::pair{kExternalKeyingSwitch, &layout.ExternalKeyingSwitch},
-                                  std::pair{kIdentSwitch, &layout.IdentSwitch}}) {
-        *position = switches.find(word);
-        if (*position == std::string::npos) {
-            ThrowMissingWord(templatePath, kSwitchRecord, word);
-        }
-        mark(kSwitchRecord, *position, kWordChars, Mark::Switch);
+    for (const PatchPoint* point : {&layout.Words.ExternalKeyingSwitch, &layout.Words.IdentSwitch}) {
+        mark(point->Record, *point->Offset, kWordChars, Mark::Switch);
     }
-    for (int n = kFirstIdentRecord; n <= kLastIdentRecord; ++n) {
-        std::size_t from = kIdentSearchStart;
-        while (layout.IdentSlots.size() < kIdentSlotCount) {
-            const std::size_t slot = records[n].find(kIdentSlot, from);
-            if (slot == std::string::npos) {
-                break;
-            }
-            layout.IdentSlots.emplace_back(n, slot);
-            mark(n, slot, 2, Mark::PlaceholderByte);
-            from = slot + kWordChars;
-        }
+    for (const WordPosition& slot : layout.Words.IdentSlots) {
+        mark(slot.Record, slot.Offset, 2, Mark::PlaceholderByte);
     }
     return layout;
 }
@@ -171,7 +131,7 @@ std::string WordAddress(const std::string& record, std::size_t wordStart) {
 
 // Word by word against the template record of the same number.
 void CompareWithTemplate(const std::string& image, int n, const std::string& model,
-                         const Layout& layout, std::vector<ImageDefect>& defects) {
+                         const MarkedLayout& layout, std::vector<ImageDefect>& defects) {
     if (image.size() != model.size() || image.compare(0, kDataStart, model, 0, kDataStart) != 0) {
         defects.push_back({n, "Kopf " + image.substr(0, kDataStart) +
                                   " (Länge, Adresse, Typ) weicht von Datensatz " +
@@ -202,72 +162,74 @@ void CompareWithTemplate(const std::string& image, int n, const std::string& mod
     }
 }
 
-bool ReadSwitch(const std::string& image, std::size_t position, const char* word, bool& isWord,
+bool ReadSwitch(const std::string& image, const PatchPoint& point, bool& isWord,
                 std::vector<ImageDefect>& defects) {
-    const std::string found = image.substr(position, kWordChars);
-    isWord = found == word;
+    const std::string found = image.substr(*point.Offset, kWordChars);
+    isWord = found == point.Word;
     if (isWord || found == kNopWord) {
         return true;
     }
-    defects.push_back({kSwitchRecord, "Schalter an Wort " + WordAddress(image, position) + ": " +
-                                          found + " ist weder " + word + " noch " + kNopWord});
+    defects.push_back({point.Record, "Schalter an Wort " + WordAddress(image, *point.Offset) +
+                                         ": " + found + " ist weder " + point.Word + " noch " +
+                                         kNopWord});
     return false;
 }
 
-void DecodeContents(const std::vector<std::string>& image, const Layout& layout,
+void DecodeSynthesizer(const std::vector<std::string>& image, const TemplateLayout& layout,
+                       ImageInspection& inspection) {
+    std::vector<ImageDefect>& defects = inspection.Defects;
+    ImageContents& contents = inspection.Contents;
+    std::array<std::uint8_t, kSynthesizerByteCount> bytes{};
+    for (std::size_t i = 0; i < kSynthesizerByteCount; ++i) {
+        const PatchPoint& point = layout.Synthesizer[i];
+        bytes[i] = static_cast<std::uint8_t>(PairAt(image[point.Record - 1], *point.Offset));
+    }
+    const int p1Record = layout.Synthesizer[0].Record;
+    const int p2Record = layout.Synthesizer[3].Record;
+    if (bytes[0] > 0x0F) {
+        defects.push_back({p1Record, "P1 beginnt mit " + HexText(bytes[0], 2) +
+                                         "; die erste Ziffer muss 0 sein (P1 hat fünf Ziffern)"});
+    }
+    contents.P3Nibble = HexText(bytes[3], 2)[0];
+    if (bytes[3] < 0xF0) {
+        defects.push_back({p2Record, "vor P2 steht " + HexText(bytes[3], 2) +
+                                         "; die erste Ziffer muss F sein (von P3 = FFFFF)"});
+    }
+    contents.DividerCode = bytes[6];
+    if (const std::optional<int> divider = DividerForCode(bytes[6])) {
+        contents.Divider = *divider;
+    } else {
+        defects.push_back({layout.Synthesizer[6].Record,
+                           "Teilercode " + DividerCodeText(bytes[6]) + " ist keiner von " +
+                               DividerCodeText(kDividerTable.back().Code) + ", 10, … " +
+                               DividerCodeText(kDividerTable.front().Code)});
+    }
+    contents.P1 = ((bytes[0] & 0x0F) << 16) | (bytes[1] << 8) | bytes[2];
+    contents.P2 = ((bytes[3] & 0x0F) << 16) | (bytes[4] << 8) | bytes[5];
+}
+
+void DecodeContents(const std::vector<std::string>& image, const TemplateLayout& layout,
                     ImageInspection& inspection) {
     std::vector<ImageDefect>& defects = inspection.Defects;
     ImageContents& contents = inspection.Contents;
-    auto byteText = [&](int record, std::size_t position) {
-        return image[record - 1].substr(position, 2);
-    };
-    const int first = kFirstSynthesizerRecord;
-    const std::string p1 = byteText(first, layout.Synthesizer[0][0]) +
-                           byteText(first, layout.Synthesizer[0][1]) +
-                           byteText(first, layout.Synthesizer[0][2]);
-    const std::string p2 = byteText(first + 1, layout.Synthesizer[1][0]) +
-                           byteText(first + 1, layout.Synthesizer[1][1]) +
-                           byteText(first + 2, layout.Synthesizer[2][0]);
-    contents.DividerCode = byteText(first + 3, layout.Synthesizer[3][0]);
-    contents.P3Nibble = p2[0];
-    if (p1[0] != '0') {
-        defects.push_back({first, "P1 beginnt mit " + p1.substr(0, 2) +
-                                      "; die erste Ziffer muss 0 sein (P1 hat fünf Ziffern)"});
-    }
-    if (p2[0] != 'F') {
-        defects.push_back({first + 1, "vor P2 steht " + p2.substr(0, 2) +
-                                          "; die erste Ziffer muss F sein (von P3 = FFFFF)"});
-    }
-    const std::string& code = contents.DividerCode;
-    if (code[1] != '0' || code[0] < '0' || code[0] > kLargestDividerDigit) {
-        defects.push_back({first + 3, "Teilercode " + code + " ist keiner von " +
-                                          kSmallestDividerCode + ", 10, … " + kLargestDividerCode});
-    } else {
-        contents.Divider = 6 << (code[0] - '0');
-    }
-    contents.P1 = std::stoul(p1.substr(1), nullptr, 16);
-    contents.P2 = std::stoul(p2.substr(1), nullptr, 16);
+    DecodeSynthesizer(image, layout, inspection);
 
+    const std::string& switches = image[kSwitchRecord - 1];
+    ReadSwitch(switches, layout.ExternalKeyingSwitch, contents.ExternalKeying, defects);
     bool identWord = false;
-    ReadSwitch(image[kSwitchRecord - 1], layout.ExternalKeyingSwitch, kExternalKeyingSwitch,
-               contents.ExternalKeying, defects);
-    if (ReadSwitch(image[kSwitchRecord - 1], layout.IdentSwitch, kIdentSwitch, identWord,
-                   defects)) {
+    if (ReadSwitch(switches, layout.IdentSwitch, identWord, defects)) {
         contents.IdentEnabled = !identWord;
     }
 
     std::vector<std::uint8_t> bytes;
-    for (const auto& [record, position] : layout.IdentSlots) {
-        bytes.push_back(static_cast<std::uint8_t>(PairAt(image[record - 1], position)));
-    }
-    std::size_t used = bytes.size();
-    while (used > 0 && bytes[used - 1] == 0) {
-        --used;
-    }
-    for (std::size_t i = 0; i < used; ++i) {
-        contents.IdentBytes.push_back(HexText(bytes[i], 2));
+    for (const WordPosition& slot : layout.IdentSlots) {
+        bytes.push_back(static_cast<std::uint8_t>(PairAt(image[slot.Record - 1], slot.Offset)));
     }
     contents.Morse = DecodeMorseUnits(UnitsFromBytes(bytes));
+    while (!bytes.empty() && bytes.back() == 0) {
+        bytes.pop_back();
+    }
+    contents.IdentBytes = std::move(bytes);
 }
 
 }  // namespace
@@ -275,7 +237,7 @@ void DecodeContents(const std::vector<std::string>& image, const Layout& layout,
 ImageInspection InspectImageLines(const std::vector<std::string>& lines,
                                   const TemplateRecords& templateRecords,
                                   const std::filesystem::path& templatePath) {
-    const Layout layout = FindLayout(templateRecords, templatePath);
+    const MarkedLayout layout = MarkLayout(templateRecords, templatePath);
     ImageInspection inspection;
     std::vector<std::string> image;
     image.reserve(lines.size());
@@ -298,7 +260,7 @@ ImageInspection InspectImageLines(const std::vector<std::string>& lines,
                                           std::to_string(kTemplateRecordCount)});
     }
     if (inspection.Defects.empty() && allWellFormed) {
-        DecodeContents(image, layout, inspection);
+        DecodeContents(image, layout.Words, inspection);
         if (!inspection.Defects.empty()) {
             inspection.Contents = {};
         }
@@ -306,20 +268,11 @@ ImageInspection InspectImageLines(const std::vector<std::string>& lines,
     return inspection;
 }
 
-ImageInspection InspectImageFile(const std::filesystem::path& imagePath,
-                                 const TemplateRecords& templateRecords,
-                                 const std::filesystem::path& templatePath) {
-    // Every line counts here, so the bound on the file bounds their number.
-    const std::vector<std::string> lines =
-        SplitLines(ReadFileBytes(imagePath, kMaxHexFileBytes), kMaxHexFileBytes);
-    return InspectImageLines(lines, templateRecords, templatePath);
-}
-
 SynthesizerData SynthesizerOf(const ImageContents& contents, double correctedReference) {
     SynthesizerData data;
     data.CorrectedReference = correctedReference;
     data.Divider = contents.Divider;
-    data.RDividerCode = contents.DividerCode;
+    data.DividerCode = contents.DividerCode;
     data.P1 = contents.P1;
     data.P2 = contents.P2;
     data.P3 = kFeedbackDenominator;

@@ -1,10 +1,11 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
 
-#include "core/generator_state.h"
+#include "hexgen/hex_template.h"
 #include "hexgen/morse_decoder.h"
 #include "hexgen/synthesizer.h"
 
@@ -20,12 +21,12 @@ struct ImageDefect {
 struct ImageContents {
     double P1 = 0;
     double P2 = 0;
-    char P3Nibble = 0;        // the "F" written with P2's first digit, part of P3
-    std::string DividerCode;  // "00" to "70"
-    int Divider = 0;          // 6 * 2^n for code "n0"
+    char P3Nibble = 0;             // the "F" written with P2's first digit, part of P3
+    std::uint8_t DividerCode = 0;  // 0x00 to 0x70
+    int Divider = 0;               // 6 * 2^n for code n * 16
     bool IdentEnabled = false;
     bool ExternalKeying = false;
-    std::vector<std::string> IdentBytes;  // two digits each, through the last byte not 00
+    std::vector<std::uint8_t> IdentBytes;  // through the last byte that is not 0
     DecodedMorse Morse;
 };
 
@@ -43,12 +44,6 @@ struct ImageInspection {
 ImageInspection InspectImageLines(const std::vector<std::string>& lines,
                                   const TemplateRecords& templateRecords,
                                   const std::filesystem::path& templatePath);
-
-// The same for a file of at most kMaxHexFileBytes; throws FileError when it cannot be read or
-// is larger.
-ImageInspection InspectImageFile(const std::filesystem::path& imagePath,
-                                 const TemplateRecords& templateRecords,
-                                 const std::filesystem::path& templatePath);
 
 // The synthesizer setting of decoded contents: P1, P2, divider and code, P3 =
 // kFeedbackDenominator, and the given corrected reference (MHz).

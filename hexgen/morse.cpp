@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 
-#include "core/hex_text.h"
 #include "core/text_codec.h"
 
 namespace wendalux {
@@ -63,7 +62,6 @@ constexpr std::array<MorseSign, 44> kMorseSigns = {{
 }};
 
 constexpr const char* kCharacterGap = "000";
-constexpr std::size_t kMorseByteCount = kMorseUnitLimit / 8;
 
 char32_t UpperCaseAscii(char32_t c) {
     return (c >= 'a' && c <= 'z') ? c - ('a' - 'A') : c;
@@ -124,28 +122,15 @@ MorseBitString BuildMorseBitString(const MorseTableEntries& table, std::string_v
     return result;
 }
 
-void PackMorseBits(std::string_view bits, MorseByteArray& bytes, MorseHexArray& hex) {
-    bytes.fill(0);
-    hex.fill(std::string());
-    std::size_t k = 1;
-    int j = 7;
-    for (char unit : bits.substr(0, kMorseUnitLimit)) {
-        if (unit == '1') {
-            bytes[k] = static_cast<std::uint8_t>(bytes[k] + (1u << j));
-        }
-        hex[k] = HexText(bytes[k], 2);
-        if (--j < 0) {
-            j = 7;
-            ++k;
+std::vector<std::uint8_t> PackMorseUnits(std::string_view bits) {
+    const std::string_view units = bits.substr(0, kMorseUnitLimit);
+    std::vector<std::uint8_t> bytes((units.size() + 7) / 8, 0);
+    for (std::size_t i = 0; i < units.size(); ++i) {
+        if (units[i] == '1') {
+            bytes[i / 8] = static_cast<std::uint8_t>(bytes[i / 8] | (0x80u >> (i % 8)));
         }
     }
-    static_assert(kMorseByteCount + 1 <= std::tuple_size_v<MorseByteArray>);
-}
-
-MorseBitString EncodeIdentification(GeneratorState& state, std::string_view identUtf8) {
-    MorseBitString result = BuildMorseBitString(state.MorseTable, identUtf8);
-    PackMorseBits(result.Bits, state.MorseBytes, state.MorseHex);
-    return result;
+    return bytes;
 }
 
 }  // namespace wendalux

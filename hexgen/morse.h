@@ -1,12 +1,15 @@
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "core/generator_state.h"
-
 namespace wendalux {
+
+// The unit string of each character by its Windows-1252 code 0 to 128; empty: no sign.
+using MorseTableEntries = std::array<std::string, 129>;
 
 constexpr std::size_t kMorseUnitLimit = 512;
 constexpr const char* kMorseTruncatedMessage = "Morsecode auf 512 Bit gekürzt";
@@ -28,11 +31,8 @@ struct MorseBitString {
 // Upper-cases a to z, appends each character's unit string and "000", cuts to 512 units.
 MorseBitString BuildMorseBitString(const MorseTableEntries& table, std::string_view identUtf8);
 
-// Packs the units eight to a byte, first unit in bit 7 of byte 1; replaces all 72 bytes and
-// texts. Characters other than "1" count as 0.
-void PackMorseBits(std::string_view bits, MorseByteArray& bytes, MorseHexArray& hex);
-
-// Both steps on the state's table, bytes and texts.
-MorseBitString EncodeIdentification(GeneratorState& state, std::string_view identUtf8);
+// Packs the first 512 units eight to a byte, the first unit in bit 7 of the first byte: one byte
+// for every eight units begun. Characters other than "1" count as 0.
+std::vector<std::uint8_t> PackMorseUnits(std::string_view bits);
 
 }  // namespace wendalux

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "core/generator_state.h"
 #include "hexgen/morse.h"
 
 namespace wendalux {

@@ -8,27 +8,12 @@
 
 #include "core/errors.h"
 #include "core/field_rules.h"
+#include "core/hex_text.h"
 #include "core/number_parser.h"
 #include "core/settings_file.h"
 
 namespace wendalux {
 namespace {
-
-struct DividerRow {
-    double Threshold;
-    int Divider;
-    const char* Code;
-};
-
-constexpr std::array<DividerRow, 7> kDividerRows = {{
-    {1.5, 384, "60"},
-    {3, 192, "50"},
-    {6, 96, "40"},
-    {12, 48, "30"},
-    {24, 24, "20"},
-    {48, 12, "10"},
-    {96, 6, kSmallestDividerCode},
-}};
 
 std::string ShowNumber(double value) {
     if (std::isinf(value)) {
@@ -83,6 +68,30 @@ void RefuseParametersOutOfRange(const SynthesizerData& data, double reference, d
 
 }  // namespace
 
+const DividerRow& DividerRowFor(double outputFrequency) {
+    const DividerRow* chosen = &kDividerTable.front();
+    // Each threshold tested on its own; the last one reached decides.
+    for (const DividerRow& row : kDividerTable) {
+        if (outputFrequency >= row.Threshold) {
+            chosen = &row;
+        }
+    }
+    return *chosen;
+}
+
+std::optional<int> DividerForCode(std::uint8_t code) {
+    for (const DividerRow& row : kDividerTable) {
+        if (row.Code == code) {
+            return row.Divider;
+        }
+    }
+    return std::nullopt;
+}
+
+std::string DividerCodeText(std::uint8_t code) {
+    return HexText(code, 2);
+}
+
 bool IsSynthesizerParameter(double value) {
     return value >= 0 && value <= kMaxSynthesizerParameter && std::floor(value) == value;
 }
@@ -94,14 +103,9 @@ SynthesizerData ComputeSynthesizer(double referenceFrequency, double correctionF
     RefuseUnusableInputs(referenceFrequency, correctionFactor, data.CorrectedReference,
                          outputFrequency);
 
-    data.Divider = kLargestDivider;
-    data.RDividerCode = kLargestDividerCode;
-    for (const DividerRow& row : kDividerRows) {
-        if (outputFrequency >= row.Threshold) {
-            data.Divider = row.Divider;
-            data.RDividerCode = row.Code;
-        }
-    }
+    const DividerRow& row = DividerRowFor(outputFrequency);
+    data.Divider = row.Divider;
+    data.DividerCode = row.Code;
 
     const double c = kFeedbackDenominator;
     const double product = outputFrequency * data.Divider;
@@ -113,22 +117,6 @@ SynthesizerData ComputeSynthesizer(double referenceFrequency, double correctionF
     data.P1 = 128 * a + std::floor(scaled / c) - 512;
     data.P3 = c;
     RefuseParametersOutOfRange(data, referenceFrequency, correctionFactor, outputFrequency);
-    return data;
-}
-
-void StoreSynthesizerData(GeneratorState& state, const SynthesizerData& data) {
-    state.CorrectedReference = data.CorrectedReference;
-    state.RDividerCode = data.RDividerCode;
-    state.P1 = data.P1;
-    state.P2 = data.P2;
-    state.P3 = data.P3;
-}
-
-SynthesizerData ComputeSynthesizerData(GeneratorState& state, std::string_view correctionText) {
-    const double factor = ParseNumber(correctionText);
-    SynthesizerData data =
-        ComputeSynthesizer(state.ReferenceFrequency, factor, state.OutputFrequency);
-    StoreSynthesizerData(state, data);
     return data;
 }
 

@@ -1,17 +1,40 @@
 #pragma once
 
+#include <array>
+#include <cstdint>
+#include <optional>
 #include <string>
-#include <string_view>
-
-#include "core/generator_state.h"
 
 namespace wendalux {
 
 constexpr double kFeedbackDenominator = 1048575;      // c = 2^20 - 1, P3
 constexpr double kMaxSynthesizerParameter = 1048575;  // five hexadecimal digits
-constexpr int kLargestDivider = 768;                  // below 1.5 MHz
-constexpr const char* kLargestDividerCode = "70";
-constexpr const char* kSmallestDividerCode = "00";  // divider 6, from 96 MHz on
+
+// The output divider: D = 6 * 2^n with the code byte n * 16, chosen by the output frequency in
+// MHz. A frequency exactly on a threshold belongs to the row that starts there.
+struct DividerRow {
+    double Threshold;  // MHz, the lowest frequency of the row
+    int Divider;
+    std::uint8_t Code;
+};
+constexpr std::array<DividerRow, 8> kDividerTable = {{
+    {0, 768, 0x70},
+    {1.5, 384, 0x60},
+    {3, 192, 0x50},
+    {6, 96, 0x40},
+    {12, 48, 0x30},
+    {24, 24, 0x20},
+    {48, 12, 0x10},
+    {96, 6, 0x00},
+}};
+constexpr int kLargestDivider = kDividerTable.front().Divider;
+
+// The row for a positive output frequency: the last row whose threshold it reaches.
+const DividerRow& DividerRowFor(double outputFrequency);
+// The divider a code byte stands for; nullopt for a byte that is no code of the table.
+std::optional<int> DividerForCode(std::uint8_t code);
+// The code as the template takes it: two upper-case digits, "70" down to "00".
+std::string DividerCodeText(std::uint8_t code);
 // P1 = 128 * a + ... - 512 fits 0 to kMaxSynthesizerParameter for a ratio from 4 up to below 8196.
 constexpr double kLowestRatio = 512.0 / 128;
 constexpr double kRatioBound = (kMaxSynthesizerParameter + 1 + 512) / 128;
@@ -25,8 +48,8 @@ bool IsSynthesizerParameter(double value);
 
 struct SynthesizerData {
     double CorrectedReference = 0;
-    int Divider = 0;           // total output divider D, 6 to 768
-    std::string RDividerCode;  // "70" down to "00"
+    int Divider = 0;            // total output divider D, 6 to 768
+    std::uint8_t DividerCode = 0;  // 0x70 down to 0x00
     double Ratio = 0;
     double P1 = 0;
     double P2 = 0;
@@ -39,13 +62,6 @@ struct SynthesizerData {
 // outside 0 to 1048575.
 SynthesizerData ComputeSynthesizer(double referenceFrequency, double correctionFactor,
                                    double outputFrequency);
-
-// Writes CorrectedReference, RDividerCode, P1, P2 and P3 together.
-void StoreSynthesizerData(GeneratorState& state, const SynthesizerData& data);
-
-// Parses the correction factor from its field text and writes CorrectedReference, RDividerCode,
-// P1, P2 and P3 together; on InputError the state is unchanged.
-SynthesizerData ComputeSynthesizerData(GeneratorState& state, std::string_view correctionText);
 
 // The frequency the synthesizer really produces, in MHz:
 // corrected reference * (P1 + 512 + P2 / P3) / (128 * D), evaluated exactly and rounded once.

@@ -3,7 +3,6 @@
 #include <QFocusEvent>
 #include <QGroupBox>
 #include <QIcon>
-#include <QImageReader>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPlainTextEdit>
@@ -104,7 +103,7 @@ std::string QuoteTyped(std::string text) {
     if (shown.size() > static_cast<qsizetype>(kShown)) {
         text = shown.left(static_cast<qsizetype>(kShown)).toStdString() + "…";
     }
-    return "„" + text + "“";
+    return QuoteText(text);
 }
 
 }  // namespace
@@ -276,8 +275,7 @@ QString Form1::ChangesSinceComputation() const {
         // Compared as the encoder reads them: texts that give the same Morse code are equal.
         const std::string ident = ReadFieldText(Text5);
         const std::string encoded = encodedIdent_.value_or("");
-        if (BuildMorseBitString(State.MorseTable, ident).Bits !=
-            BuildMorseBitString(State.MorseTable, encoded).Bits) {
+        if (EncodeIdentification(State, ident).Bits != EncodeIdentification(State, encoded).Bits) {
             changes.append(QString::fromUtf8(
                 encodedIdent_ ? "Der Kennungstext wurde seit „Morsecode berechnen“ geändert (" +
                                     QuoteTyped(encoded) + " → " + QuoteTyped(ident) +
@@ -317,8 +315,7 @@ void Form1::Form_Load() {
     Command6->setEnabled(false);
     Command9->setEnabled(false);
 
-    LoadTemplate(TemplatePath(), State.TemplateLines);
-    State.TemplateAsRead = State.TemplateLines;
+    LoadTemplate(State, TemplatePath());
     ReplaceFieldText(Text1, "");
     BuildMorseTable(State.MorseTable);
     State.OutputFrequency = kStartFrequency;
@@ -356,10 +353,9 @@ void Form1::Text5_Change() {
 void Form1::Command6_Click() {
     LeaveNumberFields();
     // The template and the computation must both succeed before anything visible changes.
-    TemplateRecords records;
     std::string summary;
     const bool computed = Attempt([&] {
-        LoadTemplate(TemplatePath(), records);
+        LoadTemplate(State, TemplatePath());
         const SynthesizerData data = ComputeSynthesizerData(State, ReadFieldText(Text3));
         summary = FrequencySummary(data, State.OutputFrequency);
     });
@@ -367,8 +363,7 @@ void Form1::Command6_Click() {
         return;
     }
     // "save HEX" patches copies of these records; the file is not read again before it.
-    State.TemplateLines = records;
-    State.TemplateAsRead = std::move(records);
+    State.TemplateAsRead = State.TemplateLines;
     computedFrequency_ = State.OutputFrequency;
     computedFactor_ = ParseNumber(ReadFieldText(Text3));
     ReplaceFieldText(Text1, summary);
@@ -381,13 +376,13 @@ void Form1::Command6_Click() {
 void Form1::Command9_Click() {
     LeaveNumberFields();
     const std::string ident = ReadFieldText(Text5);
-    const MorseBitString morse = BuildMorseBitString(State.MorseTable, ident);
+    const MorseBitString morse = EncodeIdentification(State, ident);
     ReplaceFieldText(Text1, morse.Bits);
     if (morse.Truncated) {
         ShowMessage(QString::fromUtf8(kMorseTruncatedMessage));
     }
     // The bit string lives in the output box until it is packed.
-    PackMorseBits(ReadFieldText(Text1), State.MorseBytes, State.MorseHex);
+    PackMorseBits(State, ReadFieldText(Text1));
     encodedIdent_ = ident;
     ReplaceFieldText(Text4, "ein");
     State.IdentStatus = "ein";
@@ -414,13 +409,13 @@ void Form1::Command1_Click() {
     }
     // Patches a fresh copy of the records as read, so a second "save HEX" writes a correct file
     // too, whatever happened to the template file since.
-    std::string patchedRecords;
     if (!Attempt([&] {
-            patchedRecords = SaveHexFile(State, State.TemplateAsRead, TemplatePath(), HexPath());
+            PatchTemplate(State, TemplatePath());
+            WriteHexFile(State, HexPath());
         })) {
         return;
     }
-    ReplaceFieldText(Text1, patchedRecords);
+    ReplaceFieldText(Text1, SynthesizerRecordsText(State.TemplateLines));
     Command6->setEnabled(false);
     Command9->setEnabled(false);
     Command1->setEnabled(false);

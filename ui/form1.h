@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-#include "core/generator_state.h"
+#include "ui/generator_state.h"
 #include "ui/message_presenter.h"
 
 class QGroupBox;

@@ -1,0 +1,88 @@
+#include "hexgen/template_layout.h"
+
+#include "core/errors.h"
+
+namespace wendalux {
+namespace {
+
+PatchPoint FindSwitch(const TemplateRecords& records, const char* word, const char* role) {
+    const std::size_t found = records[kSwitchRecord].find(word);
+    return {kSwitchRecord, word, role,
+            found == std::string::npos ? std::nullopt : std::optional(found)};
+}
+
+std::array<PatchPoint, kSynthesizerByteCount> FindSynthesizerPlaceholders(
+    const TemplateRecords& records) {
+    std::array<PatchPoint, kSynthesizerByteCount> points;
+    std::size_t from = 0;
+    bool lost = false;  // a missing placeholder hides the ones after it in the same record
+    for (std::size_t i = 0; i < kSynthesizerByteCount; ++i) {
+        const SynthesizerSlot slot = kSynthesizerSlots[i];
+        if (slot.Ordinal == 1) {
+            from = 0;
+            lost = false;
+        }
+        PatchPoint& point = points[i];
+        point.Record = slot.Record;
+        point.Word = kSynthesizerPlaceholder;
+        point.Role = std::to_string(slot.Ordinal) + ". Platzhalter für Synthesizerdaten";
+        const std::size_t found =
+            lost ? std::string::npos : records[slot.Record].find(kSynthesizerPlaceholder, from);
+        if (found == std::string::npos) {
+            lost = true;
+            continue;
+        }
+        point.Offset = found;
+        from = found + kWordChars;  // a byte written as FF must not be found again
+    }
+    return points;
+}
+
+std::vector<WordPosition> FindIdentSlots(const TemplateRecords& records) {
+    std::vector<WordPosition> slots;
+    for (int n = kFirstIdentRecord; n <= kLastIdentRecord; ++n) {
+        std::size_t from = kRecordDataStart;
+        while (slots.size() < kIdentSlotCount) {
+            const std::size_t slot = records[n].find(kIdentSlot, from);
+            if (slot == std::string::npos) {
+                break;
+            }
+            slots.push_back({n, slot});
+            from = slot + kWordChars;
+        }
+    }
+    return slots;
+}
+
+}  // namespace
+
+TemplateLayout FindTemplateLayout(const TemplateRecords& records) {
+    TemplateLayout layout;
+    layout.ExternalKeyingSwitch =
+        FindSwitch(records, kExternalKeyingSwitch, "Schalter für externe Tastung");
+    layout.IdentSwitch = FindSwitch(records, kIdentSwitch, "Schalter für Kennung");
+    layout.Synthesizer = FindSynthesizerPlaceholders(records);
+    layout.IdentSlots = FindIdentSlots(records);
+    return layout;
+}
+
+std::size_t Require(const PatchPoint& point, const std::filesystem::path& templatePath) {
+    if (!point.Offset) {
+        throw FileError(templatePath, "In der Vorlage " + QuotePath(templatePath) +
+                                          " fehlt in Datensatz " + std::to_string(point.Record) +
+                                          " das Wort \"" + point.Word + "\" (" + point.Role +
+                                          ").");
+    }
+    return *point.Offset;
+}
+
+void RequireEveryPatchPoint(const TemplateLayout& layout,
+                            const std::filesystem::path& templatePath) {
+    Require(layout.ExternalKeyingSwitch, templatePath);
+    Require(layout.IdentSwitch, templatePath);
+    for (const PatchPoint& point : layout.Synthesizer) {
+        Require(point, templatePath);
+    }
+}
+
+}  // namespace wendalux
