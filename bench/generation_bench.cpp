@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "core/file_io.h"
-#include "core/generator_state.h"
 #include "hexgen/generation.h"
 #include "hexgen/hex_template.h"
 #include "hexgen/morse.h"
@@ -41,13 +40,23 @@ void RecordsFromText(const std::string& text, TemplateRecords& records) {
     }
 }
 
-void ComputeInto(GeneratorState& state) {
-    state.ReferenceFrequency = 25;
-    state.OutputFrequency = 144.3;
-    StoreSynthesizerData(state, ComputeSynthesizer(25, 1, 144.3));
-}
+const ImageInputs kInputs{.ReferenceFrequency = 25,
+                          .CorrectionFactor = 1,
+                          .OutputFrequency = 144.3,
+                          .IdentText = kIdent,
+                          .IdentEnabled = true,
+                          .ExternalKeying = false};
 
-const ImageInputs kInputs{25, 1, 144.3, kIdent, true, false};
+PatchValues WorkedExampleValues() {
+    const SynthesizerData data = ComputeSynthesizer(25, 1, 144.3);
+    PatchValues values;
+    values.P1 = SynthesizerParameter("P1", data.P1);
+    values.P2 = SynthesizerParameter("P2", data.P2);
+    values.DividerCode = data.DividerCode;
+    values.IdentEnabled = true;
+    values.IdentBytes = PackMorseUnits(BuildMorseBitString(SharedMorseTable(), kIdent).Bits);
+    return values;
+}
 
 // Everything the command-line tool does between reading and writing files.
 void BM_WholeGenerationFromMemory(benchmark::State& run) {
@@ -56,35 +65,28 @@ void BM_WholeGenerationFromMemory(benchmark::State& run) {
     for (auto _ : run) {
         RecordsFromText(text, *records);
         benchmark::DoNotOptimize(
-            HexFileBytes(GenerateImage(kInputs, std::move(*records), TemplatePath()).Records));
+            HexFileBytes(GenerateImage(kInputs, *records, TemplatePath()).Records));
     }
 }
 BENCHMARK(BM_WholeGenerationFromMemory);
 
 void BM_WholeGenerationFromFile(benchmark::State& run) {
     const std::filesystem::path path = TemplatePath();
-    const auto records = std::make_unique<TemplateRecords>();
     for (auto _ : run) {
-        LoadTemplate(path, *records);
         benchmark::DoNotOptimize(
-            HexFileBytes(GenerateImage(kInputs, std::move(*records), path).Records));
+            HexFileBytes(GenerateImage(kInputs, ReadTemplate(path), path).Records));
     }
 }
 BENCHMARK(BM_WholeGenerationFromFile);
 
-// "save HEX" as the window runs it: the records as read patched afresh and written atomically.
+// "save HEX": the records as read patched afresh and written atomically.
 void BM_SaveHexFile(benchmark::State& run) {
     const std::filesystem::path output =
         std::filesystem::temp_directory_path() / "wendalux-bench-output.hex";
-    const auto state = std::make_unique<GeneratorState>();
-    BuildMorseTable(state->MorseTable);
-    ComputeInto(*state);
-    EncodeIdentification(*state, kIdent);
-    state->IdentStatus = "ein";
-    LoadTemplate(TemplatePath(), state->TemplateAsRead);
+    const TemplateRecords records = ReadTemplate(TemplatePath());
+    const PatchValues values = WorkedExampleValues();
     for (auto _ : run) {
-        benchmark::DoNotOptimize(
-            SaveHexFile(*state, state->TemplateAsRead, TemplatePath(), output));
+        WriteImageFile(output, PatchRecords(records, values, TemplatePath()));
     }
     std::filesystem::remove(output);
 }
@@ -111,27 +113,22 @@ void BM_ExactFrequencyFigures(benchmark::State& run) {
 BENCHMARK(BM_ExactFrequencyFigures);
 
 void BM_EncodeIdentification(benchmark::State& run) {
-    const auto state = std::make_unique<GeneratorState>();
-    BuildMorseTable(state->MorseTable);
+    MorseTableEntries table{};
+    BuildMorseTable(table);
     const std::string ident = run.range(0) == 0 ? kIdent : std::string(129, 'E');
     for (auto _ : run) {
-        benchmark::DoNotOptimize(EncodeIdentification(*state, ident));
+        const MorseBitString bits = BuildMorseBitString(table, ident);
+        benchmark::DoNotOptimize(PackMorseUnits(bits.Bits));
     }
 }
 BENCHMARK(BM_EncodeIdentification)->Arg(0)->Arg(1);
 
-// Patching changes the records in place, so each round starts from a copy of the template.
 void BM_PatchTemplate(benchmark::State& run) {
-    const auto state = std::make_unique<GeneratorState>();
-    RecordsFromText(TemplateText(), state->TemplateLines);
-    const TemplateRecords pristine = state->TemplateLines;
-    BuildMorseTable(state->MorseTable);
-    ComputeInto(*state);
-    EncodeIdentification(*state, kIdent);
-    state->IdentStatus = "ein";
+    TemplateRecords records;
+    RecordsFromText(TemplateText(), records);
+    const PatchValues values = WorkedExampleValues();
     for (auto _ : run) {
-        state->TemplateLines = pristine;
-        benchmark::DoNotOptimize(PatchTemplate(*state, TemplatePath()));
+        benchmark::DoNotOptimize(PatchRecords(records, values, TemplatePath()));
     }
 }
 BENCHMARK(BM_PatchTemplate);

@@ -13,14 +13,14 @@
 #endif
 
 #include "core/errors.h"
+#ifdef WENDALUX_WRITE_FAULTS
+#include "core/write_faults.h"
+#endif
 
 namespace wendalux {
 namespace {
 
 constexpr std::size_t kWriteChunk = 256;
-
-WriteFaultInjection gFault;
-int gStep = 0;
 
 struct FileCloser {
     void operator()(std::FILE* file) const { std::fclose(file); }
@@ -37,7 +37,16 @@ using FileHandle = std::unique_ptr<std::FILE, FileCloser>;
                               DescribeSystemError(errorNumber) + ".");
 }
 
-// Counts one low-level write step; returns the injected errno when this step must fail.
+#ifdef WENDALUX_WRITE_FAULTS
+// The test build counts the low-level write steps and fails the one it was told to, since a
+// full disk or a failing fsync or rename cannot be produced on demand otherwise.
+WriteFaultInjection gFault;
+int gStep = 0;
+
+void StartCountingWriteSteps() {
+    gStep = 0;
+}
+
 int InjectedFault() {
     ++gStep;
     if (gFault.failAtStep != 0 && gStep == gFault.failAtStep) {
@@ -45,6 +54,12 @@ int InjectedFault() {
     }
     return 0;
 }
+#else
+constexpr void StartCountingWriteSteps() {}
+constexpr int InjectedFault() {
+    return 0;
+}
+#endif
 
 std::filesystem::path TemporaryPathBeside(const std::filesystem::path& target) {
     static std::mt19937_64 generator{std::random_device{}()};
@@ -140,6 +155,7 @@ int WriteTemporary(const std::filesystem::path& temporary, std::string_view cont
 
 }  // namespace
 
+#ifdef WENDALUX_WRITE_FAULTS
 void SetWriteFaultInjection(WriteFaultInjection fault) {
     gFault = fault;
 }
@@ -148,6 +164,7 @@ int CountAtomicWriteSteps(std::string_view content) {
     const int chunks = static_cast<int>((content.size() + kWriteChunk - 1) / kWriteChunk);
     return 1 + chunks + 1 + 1 + 1;  // open, writes, flush, close, rename
 }
+#endif
 
 std::string ReadFileBytes(const std::filesystem::path& path, std::size_t maxBytes) {
     errno = 0;
@@ -202,7 +219,7 @@ std::vector<std::string> SplitLines(std::string_view text, std::size_t maxLines)
 }
 
 void WriteFileAtomically(const std::filesystem::path& path, std::string_view content) {
-    gStep = 0;
+    StartCountingWriteSteps();
     RefuseReadOnlyTarget(path);
     const std::filesystem::path temporary = TemporaryPathBeside(path);
     bool created = false;

@@ -20,17 +20,4 @@ std::vector<std::string> SplitLines(std::string_view text, std::size_t maxLines)
 // leaves a half-written file and the earlier file survives intact. Throws FileError.
 void WriteFileAtomically(const std::filesystem::path& path, std::string_view content);
 
-// Test seam: when set, the N-th low-level write step (1-based: open, each write, flush and
-// close, rename) fails with the given errno. 0 switches it off.
-// It stays in the shipped programs on purpose: a full disk or a failing fsync or rename cannot be
-// produced on demand otherwise, and these are the failures that must leave the earlier file
-// intact. Nothing outside the process can switch it on (no option, no environment variable):
-// only code linked against this library can call it, and off it costs one comparison per step.
-struct WriteFaultInjection {
-    int failAtStep = 0;
-    int errorNumber = 0;
-};
-void SetWriteFaultInjection(WriteFaultInjection fault);
-int CountAtomicWriteSteps(std::string_view content);
-
 }  // namespace wendalux

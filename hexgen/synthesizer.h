@@ -17,7 +17,7 @@ struct DividerRow {
     int Divider;
     std::uint8_t Code;
 };
-constexpr std::array<DividerRow, 8> kDividerTable = {{
+inline constexpr std::array<DividerRow, 8> kDividerTable = {{
     {0, 768, 0x70},
     {1.5, 384, 0x60},
     {3, 192, 0x50},

@@ -7,7 +7,7 @@ namespace {
 
 PatchPoint FindSwitch(const TemplateRecords& records, const char* word, const char* role) {
     const std::size_t found = records[kSwitchRecord].find(word);
-    return {kSwitchRecord, word, role,
+    return {kSwitchRecord, word, role, 0,
             found == std::string::npos ? std::nullopt : std::optional(found)};
 }
 
@@ -25,7 +25,8 @@ std::array<PatchPoint, kSynthesizerByteCount> FindSynthesizerPlaceholders(
         PatchPoint& point = points[i];
         point.Record = slot.Record;
         point.Word = kSynthesizerPlaceholder;
-        point.Role = std::to_string(slot.Ordinal) + ". Platzhalter für Synthesizerdaten";
+        point.Role = "Platzhalter für Synthesizerdaten";
+        point.Ordinal = slot.Ordinal;
         const std::size_t found =
             lost ? std::string::npos : records[slot.Record].find(kSynthesizerPlaceholder, from);
         if (found == std::string::npos) {
@@ -40,6 +41,7 @@ std::array<PatchPoint, kSynthesizerByteCount> FindSynthesizerPlaceholders(
 
 std::vector<WordPosition> FindIdentSlots(const TemplateRecords& records) {
     std::vector<WordPosition> slots;
+    slots.reserve(kIdentSlotCount);
     for (int n = kFirstIdentRecord; n <= kLastIdentRecord; ++n) {
         std::size_t from = kRecordDataStart;
         while (slots.size() < kIdentSlotCount) {
@@ -70,8 +72,11 @@ std::size_t Require(const PatchPoint& point, const std::filesystem::path& templa
     if (!point.Offset) {
         throw FileError(templatePath, "In der Vorlage " + QuotePath(templatePath) +
                                           " fehlt in Datensatz " + std::to_string(point.Record) +
-                                          " das Wort \"" + point.Word + "\" (" + point.Role +
-                                          ").");
+                                          " das Wort \"" + point.Word + "\" (" +
+                                          (point.Ordinal > 0
+                                               ? std::to_string(point.Ordinal) + ". "
+                                               : std::string()) +
+                                          point.Role + ").");
     }
     return *point.Offset;
 }

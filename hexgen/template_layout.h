@@ -55,7 +55,8 @@ constexpr std::array<SynthesizerSlot, kSynthesizerByteCount> kSynthesizerSlots =
 struct PatchPoint {
     int Record = 0;
     const char* Word = "";
-    std::string Role;                   // what it is for, German, for messages
+    const char* Role = "";              // what it is for, German, for messages
+    int Ordinal = 0;                    // the n-th such word in its record; 0: the only one
     std::optional<std::size_t> Offset;  // its first character; nullopt when missing
 };
 

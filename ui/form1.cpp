@@ -352,7 +352,10 @@ void Form1::Text5_Change() {
 
 void Form1::Command6_Click() {
     LeaveNumberFields();
-    // The template and the computation must both succeed before anything visible changes.
+    // The template and the computation must both succeed before anything changes: a refused
+    // computation leaves the records that the next "save HEX" patches as they were.
+    const TemplateRecords earlierLines = State.TemplateLines;
+    const TemplateRecords earlierAsRead = State.TemplateAsRead;
     std::string summary;
     const bool computed = Attempt([&] {
         LoadTemplate(State, TemplatePath());
@@ -360,10 +363,10 @@ void Form1::Command6_Click() {
         summary = FrequencySummary(data, State.OutputFrequency);
     });
     if (!computed) {
+        State.TemplateLines = earlierLines;
+        State.TemplateAsRead = earlierAsRead;
         return;
     }
-    // "save HEX" patches copies of these records; the file is not read again before it.
-    State.TemplateAsRead = State.TemplateLines;
     computedFrequency_ = State.OutputFrequency;
     computedFactor_ = ParseNumber(ReadFieldText(Text3));
     ReplaceFieldText(Text1, summary);
@@ -408,11 +411,14 @@ void Form1::Command1_Click() {
         return;
     }
     // Patches a fresh copy of the records as read, so a second "save HEX" writes a correct file
-    // too, whatever happened to the template file since.
+    // too, whatever happened to the template file since. When nothing was written, the records
+    // stay as they were.
+    const TemplateRecords earlierLines = State.TemplateLines;
     if (!Attempt([&] {
             PatchTemplate(State, TemplatePath());
             WriteHexFile(State, HexPath());
         })) {
+        State.TemplateLines = earlierLines;
         return;
     }
     ReplaceFieldText(Text1, SynthesizerRecordsText(State.TemplateLines));

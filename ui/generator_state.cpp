@@ -37,6 +37,7 @@ std::vector<std::uint8_t> IdentBytesOf(const MorseHexArray& hex) {
 
 void LoadTemplate(GeneratorState& state, const std::filesystem::path& path) {
     state.TemplateLines = ReadTemplate(path);
+    state.TemplateAsRead = state.TemplateLines;
 }
 
 SynthesizerData ComputeSynthesizerData(GeneratorState& state, std::string_view correctionText) {

@@ -27,8 +27,8 @@ struct GeneratorState {
     std::string IdentStatus;   // "ein" switches the identification on
     bool ExternalKeying = false;
     TemplateRecords TemplateLines{};
-    // The template's records as the last successful "Frequenzdaten berechnen" read them, never
-    // patched: every "save HEX" patches a copy of them.
+    // The template's records as last read, never patched: every "save HEX" patches a copy of
+    // them.
     TemplateRecords TemplateAsRead{};
     MorseTableEntries MorseTable{};
     MorseByteArray MorseBytes{};
@@ -38,7 +38,8 @@ struct GeneratorState {
 // The window's routines on its state: each hands the state's fields to the generation layer
 // and stores what comes back.
 
-// Reads the template into TemplateLines; throws FileError, and the state is then unchanged.
+// Reads the template into TemplateLines and TemplateAsRead; throws FileError, and the state is
+// then unchanged.
 void LoadTemplate(GeneratorState& state, const std::filesystem::path& path);
 
 // Parses the correction factor from its field text and computes the synthesizer data from it,

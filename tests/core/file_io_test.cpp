@@ -5,6 +5,7 @@
 #include <cerrno>
 
 #include "core/errors.h"
+#include "core/write_faults.h"
 #include "tests/support/test_support.h"
 
 namespace wendalux {

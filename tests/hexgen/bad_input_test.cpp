@@ -11,11 +11,11 @@
 #include "core/errors.h"
 #include "core/file_io.h"
 #include "core/settings_file.h"
+#include "core/write_faults.h"
+#include "hexgen/generation.h"
 #include "hexgen/hex_template.h"
-#include "hexgen/morse.h"
-#include "hexgen/patcher.h"
 #include "hexgen/synthesizer.h"
-#include "tests/support/test_support.h"
+#include "hexgen_test_support.h"
 
 namespace wendalux {
 namespace {
@@ -146,26 +146,17 @@ TEST(BadTemplate, EachDamageHasANamedOutcome) {
     const auto path = folder / "Wendalux.txt";
     for (const auto& c : cases) {
         WriteBytes(path, c.Bytes);
-        GeneratorState state;
-        state.P1 = 3920;
-        state.P2 = 939523;
-        state.RDividerCode = "00";
-        state.IdentStatus = "ein";
-        BuildMorseTable(state.MorseTable);
-        EncodeIdentification(state, "VVV TEST");
         if (!c.Loads) {
-            EXPECT_THROW(LoadTemplate(path, state.TemplateLines), FileError) << c.Name;
+            EXPECT_THROW(ReadTemplate(path), FileError) << c.Name;
             continue;
         }
-        LoadTemplate(path, state.TemplateAsRead);
+        const TemplateRecords records = ReadTemplate(path);
         if (!c.Patches) {
-            EXPECT_THROW(SaveHexFile(state, state.TemplateAsRead, path, folder / "Wendalux.hex"),
-                         FileError)
-                << c.Name;
-            EXPECT_FALSE(std::filesystem::exists(folder / "Wendalux.hex")) << c.Name;
+            EXPECT_THROW(GenerateImage(WorkedExampleInputs(), records, path), FileError) << c.Name;
             continue;
         }
-        SaveHexFile(state, state.TemplateAsRead, path, folder / "Wendalux.hex");
+        WriteImageFile(folder / "Wendalux.hex",
+                       GenerateImage(WorkedExampleInputs(), records, path).Records);
         const std::string written = ReadBytes(folder / "Wendalux.hex");
         EXPECT_EQ(std::count(written.begin(), written.end(), '\n'), 62) << c.Name;
         std::filesystem::remove(folder / "Wendalux.hex");
@@ -176,11 +167,6 @@ TEST(BadTemplate, EachDamageHasANamedOutcome) {
 // byte and no temporary file.
 TEST(FailingWrites, EveryStepOfBothOutputFiles) {
     TemporaryFolder folder;
-    WriteBytes(folder / "Wendalux.txt", JoinRecords(FixtureRecords()));
-    GeneratorState state;
-    state.P1 = 3920;
-    state.P2 = 939523;
-    state.RDividerCode = "00";
     const Settings settings{25, "144.3", "1.000", "VVV TEST"};
 
     struct Target {
@@ -189,22 +175,17 @@ TEST(FailingWrites, EveryStepOfBothOutputFiles) {
         std::filesystem::path Path;
         int Steps;
     };
-    TemplateRecords records{};
-    LoadTemplate(folder / "Wendalux.txt", records);
-    GeneratorState patched = state;
-    patched.TemplateLines = records;
-    const std::string hexBytes = (PatchTemplate(patched), HexFileBytes(patched.TemplateLines));
+    const TemplateRecords image =
+        GenerateImage(WorkedExampleInputs(), FixtureTemplate(), "Wendalux.txt").Records;
     const Target targets[] = {
-        {"Wendalux.hex",
-         [&] { SaveHexFile(state, records, folder / "Wendalux.txt", folder / "Wendalux.hex"); },
-         folder / "Wendalux.hex", CountAtomicWriteSteps(hexBytes)},
+        {"Wendalux.hex", [&] { WriteImageFile(folder / "Wendalux.hex", image); },
+         folder / "Wendalux.hex", CountAtomicWriteSteps(HexFileBytes(image))},
         {"init.txt", [&] { SaveSettings(folder / "init.txt", settings); }, folder / "init.txt",
          CountAtomicWriteSteps(SettingsFileBytes(settings))},
     };
     for (const Target& target : targets) {
         for (int step = 1; step <= target.Steps; ++step) {
             WriteBytes(target.Path, "earlier content\r\n");
-            const TemplateRecords before = state.TemplateLines;
             SetWriteFaultInjection({step, EIO});
             try {
                 target.Write();
@@ -215,8 +196,7 @@ TEST(FailingWrites, EveryStepOfBothOutputFiles) {
             }
             SetWriteFaultInjection({});
             EXPECT_EQ(ReadBytes(target.Path), "earlier content\r\n") << target.Name << step;
-            EXPECT_EQ(state.TemplateLines, before);
-            EXPECT_EQ(CountEntries(folder.path()), 2u) << target.Name << " step " << step;
+            EXPECT_EQ(CountEntries(folder.path()), 1u) << target.Name << " step " << step;
         }
         target.Write();  // and without a fault it goes through
         EXPECT_NE(ReadBytes(target.Path), "earlier content\r\n");

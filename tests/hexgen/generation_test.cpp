@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "core/errors.h"
+#include "hexgen/template_layout.h"
 #include "hexgen_test_support.h"
 
 namespace wendalux {
@@ -13,7 +14,7 @@ namespace {
 using namespace test_support;
 
 std::string Data(const std::string& record) {
-    return record.substr(9, record.size() - 11);
+    return record.substr(kRecordDataStart, record.size() - kRecordDataStart - 2);
 }
 
 TEST(Generation, WorkedExampleGivesItsParametersIdentificationAndFigures) {
@@ -25,13 +26,11 @@ TEST(Generation, WorkedExampleGivesItsParametersIdentificationAndFigures) {
     EXPECT_EQ(image.ErrorHz, -0.006208834453982074);
     EXPECT_EQ(image.Morse.Bits.size(), 64u);
     EXPECT_EQ(image.IdentBytes,
-              (std::vector<std::string>{"AB", "8A", "B8", "AB", "80", "E2", "2A", "38"}));
+              (std::vector<std::uint8_t>{0xAB, 0x8A, 0xB8, 0xAB, 0x80, 0xE2, 0x2A, 0x38}));
     EXPECT_EQ(Data(image.Records[3]), "AB088A08B808AB088008E2082A083808");
     EXPECT_EQ(Data(image.Records[12]), "00000000000000000000000000000000");
     EXPECT_EQ(Data(image.Records[52]), "000C25000F0C2600500C270000000000");
-    EXPECT_EQ(image.SynthesizerRecords,
-              image.Records[52] + image.Records[53] + image.Records[54] + image.Records[55]);
-    for (int n = 1; n <= 62; ++n) {
+    for (int n = 1; n <= kTemplateRecordCount; ++n) {
         EXPECT_TRUE(HasCorrectChecksum(image.Records[n])) << n;
     }
     EXPECT_EQ(fixture, FixtureTemplate());  // the template itself is not touched

@@ -51,15 +51,14 @@ TEST(HexTemplate, LoadsSixtyTwoRecordsAndWritesThemWithCrLf) {
     TemporaryFolder folder;
     auto fixture = FixtureRecords();
     WriteBytes(folder / "Wendalux.txt", JoinRecords(fixture) + ":EXTRA\r\n:MORE\n");
-    TemplateRecords records{};
-    LoadTemplate(folder / "Wendalux.txt", records);
-    for (int n = 1; n <= 62; ++n) {
+    const TemplateRecords records = ReadTemplate(folder / "Wendalux.txt");
+    for (int n = 1; n <= kTemplateRecordCount; ++n) {
         EXPECT_EQ(records[n], fixture[n]);
     }
     EXPECT_TRUE(records[0].empty());
     EXPECT_TRUE(records[63].empty());
     WriteBytes(folder / "Wendalux.hex", "an older, longer file that must be replaced entirely");
-    WriteHexFile(folder / "Wendalux.hex", records);
+    WriteImageFile(folder / "Wendalux.hex", records);
     EXPECT_EQ(ReadBytes(folder / "Wendalux.hex"), JoinRecords(fixture));
 }
 
@@ -72,13 +71,11 @@ TEST(HexTemplate, AcceptsLfAndCrLineEnds) {
             text += fixture[n] + end;
         }
         WriteBytes(folder / "Wendalux.txt", text);
-        TemplateRecords records{};
-        LoadTemplate(folder / "Wendalux.txt", records);
-        EXPECT_EQ(HexFileBytes(records), JoinRecords(fixture));
+        EXPECT_EQ(HexFileBytes(ReadTemplate(folder / "Wendalux.txt")), JoinRecords(fixture));
     }
 }
 
-TEST(HexTemplate, TooFewLinesOrMissingFileLeavesTheRecordsUnchanged) {
+TEST(HexTemplate, TooFewLinesOrAMissingFileAreNamed) {
     TemporaryFolder folder;
     auto fixture = FixtureRecords();
     std::string text;
@@ -86,18 +83,14 @@ TEST(HexTemplate, TooFewLinesOrMissingFileLeavesTheRecordsUnchanged) {
         text += fixture[n] + "\r\n";
     }
     WriteBytes(folder / "Wendalux.txt", text);
-    TemplateRecords records{};
-    records[1] = "earlier";
     try {
-        LoadTemplate(folder / "Wendalux.txt", records);
+        ReadTemplate(folder / "Wendalux.txt");
         ADD_FAILURE();
     } catch (const FileError& error) {
         EXPECT_NE(std::string(error.what()).find("nur 61 Zeilen"), std::string::npos);
         EXPECT_NE(std::string(error.what()).find("Wendalux.txt"), std::string::npos);
     }
-    EXPECT_EQ(records[1], "earlier");
-    EXPECT_THROW(LoadTemplate(folder / "missing.txt", records), FileError);
-    EXPECT_EQ(records[1], "earlier");
+    EXPECT_THROW(ReadTemplate(folder / "missing.txt"), FileError);
 }
 
 TEST(HexTemplate, RefusesFilesAndLinesBeyondTheBoundsNamingThem) {
@@ -123,10 +116,8 @@ TEST(HexTemplate, RefusesFilesAndLinesBeyondTheBoundsNamingThem) {
         } else if (!std::filesystem::exists(c.File)) {
             continue;
         }
-        TemplateRecords records{};
-        records[1] = "unchanged";
         try {
-            LoadTemplate(c.File, records);
+            ReadTemplate(c.File);
             ADD_FAILURE() << c.File;
         } catch (const FileError& error) {
             for (const std::string& part : c.MessageParts) {
@@ -134,14 +125,11 @@ TEST(HexTemplate, RefusesFilesAndLinesBeyondTheBoundsNamingThem) {
                     << error.what() << " lacks " << part;
             }
         }
-        EXPECT_EQ(records[1], "unchanged");
     }
     // the longest record Intel HEX allows is accepted
     longLine[7] = ":" + std::string(kMaxRecordChars - 1, '0');
     WriteBytes(path, JoinRecords(longLine));
-    TemplateRecords records{};
-    LoadTemplate(path, records);
-    EXPECT_EQ(records[7].size(), kMaxRecordChars);
+    EXPECT_EQ(ReadTemplate(path)[7].size(), kMaxRecordChars);
 }
 
 }  // namespace

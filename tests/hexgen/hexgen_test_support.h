@@ -1,6 +1,6 @@
 #pragma once
 
-// What the generation and decoder tests share: the fixture template as the state holds it and the
+// What the generation and decoder tests share: the fixture template as ReadTemplate gives it and the
 // inputs of the worked example.
 #include <algorithm>
 

@@ -77,7 +77,7 @@ TEST_F(ImageDecoder, GeneratedImagesDecodeToTheirParametersSwitchesAndIdentifica
             EXPECT_EQ(got.P1, c.P1) << label;
             EXPECT_EQ(got.P2, c.P2) << label;
             EXPECT_EQ(got.P3Nibble, 'F') << label;
-            EXPECT_EQ(got.DividerCode, c.DividerCode) << label;
+            EXPECT_EQ(DividerCodeText(got.DividerCode), c.DividerCode) << label;
             EXPECT_EQ(got.Divider, c.Divider) << label;
             EXPECT_EQ(got.IdentEnabled, ident.Enabled) << label;
             EXPECT_EQ(got.ExternalKeying, ident.ExternalKeying) << label;
@@ -85,8 +85,8 @@ TEST_F(ImageDecoder, GeneratedImagesDecodeToTheirParametersSwitchesAndIdentifica
             EXPECT_EQ(got.Morse.LastCharacterCut,
                       image.Morse.Truncated && ident.Expected.size() < ident.Text.size())
                 << label;
-            std::vector<std::string> bytes = image.IdentBytes;
-            while (!bytes.empty() && bytes.back() == "00") {
+            std::vector<std::uint8_t> bytes = image.IdentBytes;
+            while (!bytes.empty() && bytes.back() == 0) {
                 bytes.pop_back();  // trailing zero bytes look like the table's end
             }
             EXPECT_EQ(got.IdentBytes, bytes) << label;
@@ -181,7 +181,7 @@ TEST_F(ImageDecoder, LowerCaseDigitsAndTheUntouchedTemplateAreImagesToo) {
     const ImageInspection lower = Inspect(lines);
     ASSERT_TRUE(lower.Defects.empty()) << lower.Defects.front().Message;
     EXPECT_EQ(lower.Contents.P1, 4452);
-    EXPECT_EQ(lower.Contents.DividerCode, "40");
+    EXPECT_EQ(lower.Contents.DividerCode, 0x40);
 }
 
 TEST_F(ImageDecoder, ATemplateWithoutAPlaceholderIsAFileErrorNamingIt) {

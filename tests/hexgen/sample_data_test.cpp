@@ -25,10 +25,9 @@ std::size_t CountWord(const std::string& record, const std::string& word, std::s
 
 TEST(SampleData, TemplateHasSixtyTwoWellFormedRecordsWithThePlaceholders) {
     const std::string bytes = ReadBytes(kData / "Wendalux.txt");
-    TemplateRecords records{};
-    LoadTemplate(kData / "Wendalux.txt", records);
+    const TemplateRecords records = ReadTemplate(kData / "Wendalux.txt");
     EXPECT_EQ(HexFileBytes(records), bytes);  // exactly 62 CR LF lines
-    for (int n = 1; n <= 62; ++n) {
+    for (int n = 1; n <= kTemplateRecordCount; ++n) {
         EXPECT_TRUE(HasCorrectChecksum(records[n])) << "record " << n;
     }
     std::size_t slots = 0;
@@ -48,13 +47,12 @@ TEST(SampleData, SettingsGiveTheWorkedExample) {
     EXPECT_EQ(ReadBytes(kData / "init.txt").substr(0, 6), " 25 \r\n");
     ImageInputs inputs = InputsFromSettings(LoadSettings(kData / "init.txt"));
     inputs.IdentEnabled = true;
-    TemplateRecords before{};
-    LoadTemplate(kData / "Wendalux.txt", before);
+    const TemplateRecords before = ReadTemplate(kData / "Wendalux.txt");
     const GeneratedImage image = GenerateImage(inputs, before, kData / "Wendalux.txt");
     EXPECT_EQ(image.Synthesizer.P1, 3920);
     EXPECT_EQ(image.Synthesizer.P2, 939523);
     int changed = 0;
-    for (int n = 1; n <= 62; ++n) {
+    for (int n = 1; n <= kTemplateRecordCount; ++n) {
         EXPECT_TRUE(HasCorrectChecksum(image.Records[n])) << "record " << n;
         changed += image.Records[n] != before[n] ? 1 : 0;
     }

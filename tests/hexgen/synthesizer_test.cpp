@@ -8,6 +8,7 @@
 #include <stdexcept>
 
 #include "core/errors.h"
+#include "core/number_parser.h"
 #include "tests/support/test_support.h"
 
 namespace wendalux {
@@ -22,7 +23,7 @@ TEST_P(SynthesizerTable, MatchesHandCheckedValuesBitForBit) {
     const SynthesizerData data = ComputeSynthesizer(25, std::strtod(c.Correction, nullptr),
                                                     std::strtod(c.Frequency, nullptr));
     EXPECT_EQ(data.Divider, c.Divider);
-    EXPECT_EQ(data.RDividerCode, c.DividerCode);
+    EXPECT_EQ(DividerCodeText(data.DividerCode), c.DividerCode);
     EXPECT_EQ(data.P1, c.P1);
     EXPECT_EQ(data.P2, c.P2);
     EXPECT_EQ(data.P3, 1048575);
@@ -44,8 +45,22 @@ TEST(Synthesizer, DividerBoundariesBelongToTheRowThatStartsThere) {
     for (const auto& c : cases) {
         const SynthesizerData data = ComputeSynthesizer(25, 1, c.Frequency);
         EXPECT_EQ(data.Divider, c.Divider) << c.Frequency;
-        EXPECT_EQ(data.RDividerCode, c.Code) << c.Frequency;
+        EXPECT_EQ(DividerCodeText(data.DividerCode), c.Code) << c.Frequency;
+        EXPECT_EQ(DividerForCode(data.DividerCode), c.Divider) << c.Frequency;
     }
+}
+
+TEST(DividerTable, CodesAndDividersBothWays) {
+    for (const DividerRow& row : kDividerTable) {
+        EXPECT_EQ(DividerForCode(row.Code), row.Divider);
+        EXPECT_EQ(row.Divider, 6 << (row.Code >> 4));
+        EXPECT_EQ(&DividerRowFor(row.Threshold > 0 ? row.Threshold : 0.313), &row);
+    }
+    for (const std::uint8_t notACode : {0x01, 0x08, 0x80, 0x75, 0xFF}) {
+        EXPECT_FALSE(DividerForCode(notACode).has_value()) << int(notACode);
+    }
+    EXPECT_EQ(DividerCodeText(0x70), "70");
+    EXPECT_EQ(DividerCodeText(0x00), "00");
 }
 
 TEST(Synthesizer, WorkedExampleIntermediates) {
@@ -54,21 +69,7 @@ TEST(Synthesizer, WorkedExampleIntermediates) {
     EXPECT_EQ(data.Ratio, 34.632000000000005);
 }
 
-TEST(Synthesizer, StateVersionParsesTheFieldTextAndWritesAllFiveResults) {
-    GeneratorState state;
-    state.ReferenceFrequency = 25;
-    state.OutputFrequency = 144.3;
-    ComputeSynthesizerData(state, "1.000");
-    EXPECT_EQ(state.CorrectedReference, 25);
-    EXPECT_EQ(state.RDividerCode, "00");
-    EXPECT_EQ(state.P1, 3920);
-    EXPECT_EQ(state.P2, 939523);
-    EXPECT_EQ(state.P3, 1048575);
-    ComputeSynthesizerData(state, "1.000");  // same inputs, same values
-    EXPECT_EQ(state.P2, 939523);
-}
-
-TEST(Synthesizer, RefusesUnusableInputsAndLeavesTheStateUnchanged) {
+TEST(Synthesizer, RefusesUnusableInputsNamingTheValueAndTheRange) {
     const struct {
         double Reference;
         const char* Correction;
@@ -87,22 +88,14 @@ TEST(Synthesizer, RefusesUnusableInputsAndLeavesTheStateUnchanged) {
         {0.001, "1", 144.3, "P1 = "},  // ratio far above 8196
     };
     for (const auto& c : cases) {
-        GeneratorState state;
-        state.ReferenceFrequency = c.Reference;
-        state.OutputFrequency = c.Frequency;
-        state.P1 = 7;
-        state.RDividerCode = "40";
         try {
-            ComputeSynthesizerData(state, c.Correction);
+            ComputeSynthesizer(c.Reference, ParseNumber(c.Correction), c.Frequency);
             ADD_FAILURE() << "accepted " << c.Reference << " " << c.Correction << " "
                           << c.Frequency;
         } catch (const InputError& error) {
             EXPECT_NE(std::string(error.what()).find(c.MessagePart), std::string::npos)
                 << error.what();
         }
-        EXPECT_EQ(state.P1, 7);
-        EXPECT_EQ(state.RDividerCode, "40");
-        EXPECT_EQ(state.CorrectedReference, 0);
     }
 }
 

@@ -86,7 +86,7 @@ class IndependentChecks : public testing::Test {
             GTEST_SKIP() << "gpdasm (gputils) and srec_cat (srecord) are needed; "
                             "scripts/install-deps.sh installs them";
         }
-        LoadTemplate(kData / "Wendalux.txt", records);
+        records = ReadTemplate(kData / "Wendalux.txt");
     }
 
     // The sample directory's usual course with the identification switched on.
@@ -94,7 +94,7 @@ class IndependentChecks : public testing::Test {
         ImageInputs inputs = InputsFromSettings(LoadSettings(kData / "init.txt"));
         inputs.IdentEnabled = true;
         const auto output = folder / "Wendalux.hex";
-        WriteHexFile(output, GenerateImage(inputs, records, kData / "Wendalux.txt").Records);
+        WriteImageFile(output, GenerateImage(inputs, records, kData / "Wendalux.txt").Records);
         return output;
     }
 

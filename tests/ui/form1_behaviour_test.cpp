@@ -15,6 +15,7 @@
 
 #include "core/errors.h"
 #include "core/file_io.h"
+#include "core/write_faults.h"
 #include "core/number_parser.h"
 #include "core/settings_file.h"
 #include "hexgen/generation.h"
@@ -84,9 +85,7 @@ std::string CoreHexFile(const std::filesystem::path& directory, const TemplateRe
 }
 
 TemplateRecords ReadRecords(const std::filesystem::path& templatePath) {
-    TemplateRecords records{};
-    LoadTemplate(templatePath, records);
-    return records;
+    return ReadTemplate(templatePath);
 }
 
 // The same from the template file as it is now: the reference file for the usual course.
@@ -187,9 +186,7 @@ class Form1BehaviourTest : public QObject {
         QCOMPARE(form->State.OutputFrequency, 144.3);
         QCOMPARE(form->State.IdentStatus, std::string("aus"));
         QCOMPARE(form->State.ExternalKeying, false);
-        TemplateRecords expected;
-        LoadTemplate(directory.StdPath() / "Wendalux.txt", expected);
-        QVERIFY(form->State.TemplateLines == expected);
+        QVERIFY(form->State.TemplateLines == ReadTemplate(directory.StdPath() / "Wendalux.txt"));
         MorseTableEntries table;
         BuildMorseTable(table);
         QVERIFY(form->State.MorseTable == table);
@@ -814,7 +811,7 @@ class Form1BehaviourTest : public QObject {
         QVERIFY2(lines[1].endsWith(QStringLiteral(" ppm")), qPrintable(lines[1]));
         QCOMPARE(lines[2], QStringLiteral("Teiler: %1 (Code %2)")
                                .arg(data.Divider)
-                               .arg(QString::fromStdString(data.RDividerCode)));
+                               .arg(QString::fromStdString(DividerCodeText(data.DividerCode))));
         // The PLL runs at the output frequency times the divider.
         QVERIFY(std::fabs(PllFrequency(data) - AchievedFrequency(data) * data.Divider) <
                 1e-9 * PllFrequency(data));

@@ -89,7 +89,7 @@ class ControllerModel {
   public:
     ControllerModel(double reference, std::filesystem::path templatePath)
         : Reference(reference), templatePath_(std::move(templatePath)) {
-        LoadTemplate(templatePath_, loadedTemplate_);
+        loadedTemplate_ = ReadTemplate(templatePath_);
         BuildMorseTable(morseTable_);
     }
 
@@ -260,8 +260,7 @@ class ControllerModel {
             ExpectedMessages.append(kMorseNotice);
         }
         GeneratorState scratch;
-        scratch.MorseTable = morseTable_;
-        EncodeIdentification(scratch, ident);
+        PackMorseBits(scratch, bits.Bits);
         MorseHex = scratch.MorseHex;
         LastMorseIdent = ident;
         SetText(kText4, QStringLiteral("ein"));  // runs nothing when it already reads "ein"
@@ -963,10 +962,12 @@ class Session {
                      .arg(Number(m.Reference), Number(s.ReferenceFrequency)));
         const SynthesizerData none;
         const SynthesizerData& data = m.LastSynthesis ? m.LastSynthesis->Data : none;
+        const std::string expectedCode =
+            m.LastSynthesis ? DividerCodeText(data.DividerCode) : std::string();
         d.Expect(
-            s.P1 == data.P1 && s.P2 == data.P2 && s.RDividerCode == data.RDividerCode,
+            s.P1 == data.P1 && s.P2 == data.P2 && s.RDividerCode == expectedCode,
             QStringLiteral("P1/P2/RDividerCode: expected %1/%2/%3, window has %4/%5/%6")
-                .arg(Number(data.P1), Number(data.P2), QString::fromStdString(data.RDividerCode),
+                .arg(Number(data.P1), Number(data.P2), QString::fromStdString(expectedCode),
                      Number(s.P1), Number(s.P2), QString::fromStdString(s.RDividerCode)));
         d.Expect(s.TemplateLines == m.TemplateLines,
                  QStringLiteral("TemplateLines differ from the template as the model expects"));
@@ -1189,8 +1190,7 @@ class RandomSessionsTest : public QObject {
             QSKIP("srec_cat not found (Debian package srecord)");
         }
         WorkingDirectory directory;
-        TemplateRecords records;
-        LoadTemplate(directory.StdPath() / "Wendalux.txt", records);
+        TemplateRecords records = ReadTemplate(directory.StdPath() / "Wendalux.txt");
         QString output;
         directory.Write(QStringLiteral("good.hex"),
                         QByteArray::fromStdString(HexFileBytes(records)));
