@@ -7,7 +7,6 @@
 // Without the two NUL bytes the whole input is arguments and there is no init.txt.
 
 #include <fcntl.h>
-#include <sanitizer/common_interface_defs.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -60,7 +59,7 @@ class Sandbox {
         stderr_ = ::dup(2);
         null_ = ::open("/dev/null", O_WRONLY);
         FUZZ_REQUIRE(stderr_ >= 0 && null_ >= 0);
-        __sanitizer_set_report_fd(reinterpret_cast<void*>(static_cast<std::intptr_t>(stderr_)));
+        SendSanitizerReportsTo(stderr_);
     }
     ~Sandbox() {
         std::error_code ignored;

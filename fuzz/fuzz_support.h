@@ -1,8 +1,9 @@
 #pragma once
 
 // Shared by the fuzz targets: the property check and small models of the formats that the
-// targets compare the generator against (line ends, UTF-8, Windows-1252, Intel HEX checksums).
-// The models are written from the format rules, not from the generator's code.
+// targets compare the generator against (line ends, UTF-8, Windows-1252, the form of an Intel HEX
+// record). The models are written from the format rules, not from the generator's code; the
+// Intel HEX checksum and the Morse signs come from the oracles in tests/support.
 
 #include <iconv.h>
 
@@ -24,10 +25,16 @@ namespace wendalux::fuzz {
 
 using test_support::HasCorrectChecksum;
 
+// libFuzzer takes an abort for a finding. The replay build (WENDALUX_FUZZ_REPLAY, see
+// replay_main.cpp) exits instead, so that the targets' static scratch files are removed.
 [[noreturn]] inline void FailProperty(const char* property, const char* file, int line) {
     std::fprintf(stderr, "\n==== property violated: %s\n==== at %s:%d\n", property, file, line);
     std::fflush(stderr);
+#ifdef WENDALUX_FUZZ_REPLAY
+    std::exit(1);
+#else
     std::abort();
+#endif
 }
 
 // An explicit check that stays in every build type (assert would vanish with NDEBUG).
@@ -49,6 +56,16 @@ inline std::filesystem::path ScratchFolder() {
         return "/dev/shm";
     }
     return std::filesystem::temp_directory_path();
+}
+
+extern "C" void __sanitizer_set_report_fd(void* fd) __attribute__((weak));
+
+// Sends the sanitizers' reports to fd, where a sanitizer runtime is linked in (the libFuzzer
+// build, the sanitizer build of the replay); a no-op in a build without one.
+inline void SendSanitizerReportsTo(int fd) {
+    if (__sanitizer_set_report_fd != nullptr) {
+        __sanitizer_set_report_fd(reinterpret_cast<void*>(static_cast<std::intptr_t>(fd)));
+    }
 }
 
 inline std::string_view AsText(const std::uint8_t* data, std::size_t size) {
@@ -238,9 +255,12 @@ inline std::string Utf8FromCp1252Bytes(std::string_view bytes) {
 
 // Read with the standard library's own parser, independently of the generator's digit reader.
 inline int HexDigitValue(char c) {
+    // The digit in a wider buffer: on a lone char, g++ 12 -O2 warns (wrongly) that from_chars
+    // reads beyond it.
+    const char text[4] = {c, '\0', '\0', '\0'};
     int value = -1;
-    const auto [end, error] = std::from_chars(&c, &c + 1, value, 16);
-    return error == std::errc() && end == &c + 1 ? value : -1;
+    const auto [end, error] = std::from_chars(text, text + 1, value, 16);
+    return error == std::errc() && end == text + 1 ? value : -1;
 }
 
 inline bool IsUpperHexDigit(char c) {
@@ -253,23 +273,20 @@ inline std::string TwoUpperHexDigits(unsigned value) {
     return text;
 }
 
-// The checksum that the digit pairs at 1-based positions 2, 4, ... up to L - 3 give, or
-// nothing when one of those pairs is not two hexadecimal digits (or the record is too short to
-// hold a checksum).
-inline std::optional<unsigned> ChecksumOfDigitPairs(std::string_view record) {
+// Whether the digit pairs that a record's checksum covers (from the 2nd character up to the
+// 3rd-last, a character left over without a partner not counted) are all two hexadecimal
+// digits, so that the shared oracle test_support::RecordChecksum can read them.
+inline bool ChecksumPairsAreHex(std::string_view record) {
     if (record.size() < 3) {
-        return std::nullopt;
+        return false;
     }
-    unsigned sum = 0;
-    for (std::size_t i = 2; i + 3 <= record.size(); i += 2) {
-        const int high = HexDigitValue(record[i - 1]);
-        const int low = HexDigitValue(record[i]);
-        if (high < 0 || low < 0) {
-            return std::nullopt;
+    const std::size_t pairedEnd = 1 + (record.size() - 3) / 2 * 2;
+    for (std::size_t i = 1; i < pairedEnd; ++i) {
+        if (HexDigitValue(record[i]) < 0) {
+            return false;
         }
-        sum += static_cast<unsigned>(high * 16 + low);
     }
-    return (256 - sum % 256) % 256;
+    return true;
 }
 
 // A record that a HEX reader accepts: ":" and an even number (at least ten) of digits.
@@ -287,8 +304,8 @@ inline bool IsWellFormedRecord(std::string_view record) {
 
 // The last two characters carry the checksum of the pairs before them, where those can be read.
 inline bool ChecksumFitsPairs(std::string_view record) {
-    const auto expected = ChecksumOfDigitPairs(record);
-    return !expected || record.substr(record.size() - 2) == TwoUpperHexDigits(*expected);
+    return !ChecksumPairsAreHex(record) ||
+           record.substr(record.size() - 2) == test_support::RecordChecksum(record);
 }
 
 }  // namespace wendalux::fuzz

@@ -6,6 +6,7 @@ bytes from which the target reads the patch inputs: FuzzedDataProvider takes num
 end of the data, so those bytes are stored in reverse order of reading.
 """
 
+import base64
 from pathlib import Path
 
 FUZZ = Path(__file__).resolve().parent
@@ -62,11 +63,26 @@ def consumed_from_end(values):
     return bytes(reversed(values))
 
 
-def patch_tail(p1, p2, code, external_keying, status_index, morse, p1_mode=0, p2_mode=0):
-    values = [p1_mode, (p1 >> 16) & 0xFF, (p1 >> 8) & 0xFF, p1 & 0xFF]
-    values += [p2_mode, (p2 >> 16) & 0xFF, (p2 >> 8) & 0xFF, p2 & 0xFF]
-    values += [0, code, 1 if external_keying else 0, status_index, 0, len(morse)]
-    values += morse
+UNUSUAL_PARAMETERS = [0xFFFFF, 0x100000, 0x100001, 0x1FFFFF, 0x7FFFFFFF, 0x80000000,
+                      0xFFFFF000, 0xFFFFFFFF]
+
+
+def parameter_bytes(value):
+    """A parameter as the template target reads it: mode 0 and three bytes for 0 to 0xFFFFF,
+    mode 6 and an index for a value of its unusual list, mode 7 and four bytes otherwise."""
+    if value in UNUSUAL_PARAMETERS:
+        return [6, UNUSUAL_PARAMETERS.index(value)]
+    if value <= 0xFFFFF:
+        return [0, (value >> 16) & 0xFF, (value >> 8) & 0xFF, value & 0xFF]
+    return [7] + [(value >> shift) & 0xFF for shift in (24, 16, 8, 0)]
+
+
+def patch_tail(p1, p2, code, external_keying, ident_enabled, ident_bytes):
+    values = parameter_bytes(p1) + parameter_bytes(p2)
+    # mode 0 and the row n of a code n * 16, mode 3 and any byte
+    values += [0, code >> 4] if code % 16 == 0 and code <= 0x70 else [3, code]
+    values += [1 if external_keying else 0, 1 if ident_enabled else 0, len(ident_bytes)]
+    values += ident_bytes
     return consumed_from_end(values)
 
 
@@ -78,16 +94,22 @@ def template_seeds():
     without_switch = b"\r\n".join(lines)
     write("template", {
         # P1 00F50, P2 E5603, code 00, both switches, identification VVV TEST.
-        "typical": SAMPLE_TEMPLATE + patch_tail(0x00F50, 0xE5603, 0x00, False, 0, vvv_test),
+        "typical": SAMPLE_TEMPLATE + patch_tail(0x00F50, 0xE5603, 0x00, False, True, vvv_test),
         # External key, identification off, P2 with F as first digit, code 70.
-        "external_key": SAMPLE_TEMPLATE + patch_tail(0, 0xFFFFF, 0x70, True, 1, []),
-        # The longest identification: 64 bytes.
-        "longest_ident": SAMPLE_TEMPLATE + patch_tail(0x12345, 0x6789A, 0x30, False, 0,
+        "external_key": SAMPLE_TEMPLATE + patch_tail(0, 0xFFFFF, 0x70, True, False, []),
+        # The longest identification: 64 bytes, and more than the slots take.
+        "longest_ident": SAMPLE_TEMPLATE + patch_tail(0x12345, 0x6789A, 0x30, False, True,
                                                       [0x88] * 64),
-        "cr_only": cr_only + patch_tail(0x00F50, 0xE5603, 0x00, False, 0, vvv_test),
-        "missing_switch": without_switch + patch_tail(1, 2, 0x10, False, 1, [0x80]),
-        # P1 taken from the list of unusual values.
-        "refused_p1": SAMPLE_TEMPLATE + patch_tail(0x000008, 0, 0x00, False, 0, [], p1_mode=6),
+        "beyond_slots": SAMPLE_TEMPLATE + patch_tail(0x12345, 0x6789A, 0x30, False, True,
+                                                     [0x88] * 63 + [0x80] + [0xFF] * 8),
+        "cr_only": cr_only + patch_tail(0x00F50, 0xE5603, 0x00, False, True, vvv_test),
+        "missing_switch": without_switch + patch_tail(1, 2, 0x10, False, False, [0x80]),
+        # A code the divider table does not have: patched, and named by the decoder.
+        "odd_code": SAMPLE_TEMPLATE + patch_tail(0x00F50, 0xE5603, 0x35, False, True, vvv_test),
+        # P1 and P2 one beyond five digits, and far beyond.
+        "refused_p1": SAMPLE_TEMPLATE + patch_tail(0x100000, 0, 0x00, False, True, []),
+        "refused_p2": SAMPLE_TEMPLATE + patch_tail(0, 0xFFFFFFFF, 0x00, False, True, []),
+        "refused_p2_large": SAMPLE_TEMPLATE + patch_tail(0, 0x12345678, 0x00, False, True, []),
         "short": b":00000001FF\r\nFF0C0008\n",
     })
 
@@ -132,9 +154,20 @@ def cli_seeds():
     })
 
 
+def cli_pending_seeds():
+    # Known to break the rule that a failing run changes nothing (an empty --wav= name with an
+    # ordinary generation). Once the tool is fixed, move this entry into cli_seeds() and the file
+    # into corpus/cli/.
+    write("cli_pending", {
+        "empty_wav_name": base64.b64decode(
+            "LS13YXY9AAAgMiAyLS0tanNvbgAtLWV4dGVybmFsLWtleQAAKDI1IA0KMTQ0LjMNCjEuDQpWVlYgVEVTVA0K"),
+    })
+
+
 if __name__ == "__main__":
     number_parser_seeds()
     settings_seeds()
     template_seeds()
     morse_seeds()
     cli_seeds()
+    cli_pending_seeds()

@@ -1,6 +1,6 @@
 // The Morse encoder on arbitrary bytes as identification text (UTF-8, possibly invalid): the
 // bit string follows the sign table, holds only units, is cut at 512 units exactly when longer;
-// packing and unpacking the bytes gives back the bit string.
+// the packed bytes hold exactly the bit string's units, eight to a byte.
 
 #include <algorithm>
 #include <array>
@@ -9,7 +9,6 @@
 #include <string_view>
 #include <vector>
 
-#include "core/generator_state.h"
 #include "core/text_codec.h"
 #include "fuzz/fuzz_support.h"
 #include "hexgen/morse.h"
@@ -85,28 +84,15 @@ void CheckBitString(const MorseBitString& result, const ExpectedBits& expected) 
     FUZZ_REQUIRE(result.Unencoded == expected.Unencoded);
 }
 
-// Unit p (from 0) sits in byte 1 + p / 8 at bit 7 - p % 8; the last byte is filled with 0.
-// MorseHex holds the two digits of exactly the bytes that received units.
-void CheckPacking(std::string_view bits, const MorseByteArray& bytes, const MorseHexArray& hex) {
+// Unit p (from 0) sits in byte p / 8 at bit 7 - p % 8; one byte for every eight units begun, the
+// last one filled with 0.
+void CheckPacking(std::string_view bits, const std::vector<std::uint8_t>& bytes) {
     const std::size_t units = std::min(bits.size(), kUnitLimit);
-    const std::size_t usedBytes = (units + 7) / 8;
-    for (std::size_t p = 0; p < usedBytes * 8; ++p) {
-        const bool set = (bytes[1 + p / 8] >> (7 - p % 8)) & 1;
+    FUZZ_REQUIRE(bytes.size() == (units + 7) / 8);
+    for (std::size_t p = 0; p < bytes.size() * 8; ++p) {
+        const bool set = (bytes[p / 8] >> (7 - p % 8)) & 1;
         FUZZ_REQUIRE(set == (p < units && bits[p] == '1'));
     }
-    for (std::size_t k = 0; k < bytes.size(); ++k) {
-        const bool used = k >= 1 && k <= usedBytes;
-        FUZZ_REQUIRE(hex[k] == (used ? TwoUpperHexDigits(bytes[k]) : ""));
-        if (!used) {
-            FUZZ_REQUIRE(bytes[k] == 0);
-        }
-    }
-}
-
-void Pack(std::string_view bits, MorseByteArray& bytes, MorseHexArray& hex) {
-    bytes.fill(0x5A);  // leftovers of an earlier, longer identification
-    hex.fill("5A");
-    PackMorseBits(bits, bytes, hex);
 }
 
 }  // namespace
@@ -119,21 +105,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const MorseBitString result = BuildMorseBitString(Table(), ident);
     CheckBitString(result, ExpectedEncoding(ident));
 
-    MorseByteArray bytes{};
-    MorseHexArray hex{};
-    Pack(result.Bits, bytes, hex);
-    CheckPacking(result.Bits, bytes, hex);
-
-    // The state-level operation does the same two steps.
-    GeneratorState state;
-    state.MorseTable = Table();
-    state.MorseHex.fill("FF");
-    const MorseBitString encoded = EncodeIdentification(state, ident);
-    FUZZ_REQUIRE(encoded.Bits == result.Bits && encoded.Truncated == result.Truncated);
-    FUZZ_REQUIRE(state.MorseBytes == bytes && state.MorseHex == hex);
+    CheckPacking(result.Bits, PackMorseUnits(result.Bits));
 
     // Packing reads any text: characters other than "1" count as 0, at most 512 units.
-    Pack(ident, bytes, hex);
-    CheckPacking(ident, bytes, hex);
+    CheckPacking(ident, PackMorseUnits(ident));
     return 0;
 }

@@ -1,19 +1,19 @@
 // The template on arbitrary text: reading it, recomputing record checksums and patching it with
-// arbitrary synthesizer data, switches and identification bytes. A patch either refuses with
-// the records untouched, or keeps every record's length, leaves the records it does not work on
-// byte for byte, gives the records it works on correct checksums and matches a model of the
-// patch written from the rules of the record format.
+// arbitrary typed values (P1 and P2 also beyond five hexadecimal digits, any divider code byte,
+// both switches, identification bytes of any number). A patch either refuses and returns
+// nothing, or keeps every record's length, leaves the records it does not work on byte for
+// byte, gives the records it works on correct checksums and matches a model of the patch
+// written from the rules of the record format. The image decoder reads back what the patch
+// wrote wherever the template holds every word. The same values patch the fixture template of
+// tests/support too, which holds every word, so that each input reaches the decoder.
 
 #include <fuzzer/FuzzedDataProvider.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <bit>
-#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
-#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -21,10 +21,9 @@
 
 #include "core/errors.h"
 #include "core/file_io.h"
-#include "core/generator_state.h"
-#include "core/number_parser.h"
 #include "fuzz/fuzz_support.h"
 #include "hexgen/hex_template.h"
+#include "hexgen/image_decoder.h"
 #include "hexgen/patcher.h"
 
 namespace {
@@ -32,102 +31,116 @@ namespace {
 using namespace wendalux;
 using namespace wendalux::fuzz;
 
-constexpr int kRecordCount = 62;
 const std::filesystem::path kTemplateName = "Wendalux.txt";
 // Entries 0 and 63 to 70 are never used; this text in them would show a patch that strays.
 const std::string kUnusedEntry = ":FF0C0008660A570AFF0C0008";
 
-// ---- Inputs of the patch, chosen by the fuzzer from the end of its data
+// ---- The record format as the model knows it, independently of the layout module
 
-struct PatchInputs {
-    double P1 = 0;
-    double P2 = 0;
-    std::string RDividerCode;
-    bool ExternalKeying = false;
-    std::string IdentStatus;
-    MorseHexArray MorseHex{};
+constexpr int kModelSwitchRecord = 12;
+constexpr const char* kModelExternalKeyingWord = "660A";
+constexpr const char* kModelIdentWord = "570A";
+constexpr int kModelFirstIdentRecord = 3;
+constexpr int kModelLastIdentRecord = 10;
+constexpr std::size_t kModelIdentSlots = 64;  // 512 Morse units, eight to a byte
+constexpr std::size_t kModelDataStart = 9;    // ":", two digits length, four address, two type
+constexpr std::uint32_t kModelLargestParameter = 0xFFFFF;  // five hexadecimal digits
+
+// The placeholders "FF0C" of records 52 to 55: three for P1, two and one for P2, one for the
+// divider code.
+struct ModelPlaceholderRecord {
+    int Record;
+    std::size_t Count;
 };
+constexpr ModelPlaceholderRecord kModelPlaceholders[] = {{52, 3}, {53, 2}, {54, 1}, {55, 1}};
+constexpr int kModelDividerCodeRecord = 55;
 
-std::string ConsumeShortText(FuzzedDataProvider& provider) {
-    static constexpr char kAlphabet[] = "0123456789ABCDEFabcdefGx :\r\n";
-    const std::size_t length = provider.ConsumeIntegralInRange<std::size_t>(0, 3);
-    std::string text;
-    for (std::size_t i = 0; i < length; ++i) {
-        text += kAlphabet[provider.ConsumeIntegralInRange<std::size_t>(0, sizeof kAlphabet - 2)];
-    }
-    return text;
+bool WorkedOn(int record, const PatchValues& values) {
+    const bool switchRecord =
+        record == kModelSwitchRecord && (!values.ExternalKeying || values.IdentEnabled);
+    return (record >= kModelFirstIdentRecord && record <= kModelLastIdentRecord) ||
+           (record >= 52 && record <= 55) || switchRecord;
 }
 
-double ConsumeParameter(FuzzedDataProvider& provider) {
-    static constexpr double kInfinity = std::numeric_limits<double>::infinity();
-    static constexpr double kUnusual[] = {
-        -1,   1048576,   1048575.5,    0.5,
-        -0.0, 1e300,     4294967301.0, 18446744073709551616.0,
-        -1e9, kInfinity, -kInfinity,   std::numeric_limits<double>::quiet_NaN()};
+// ---- Inputs of the patch, chosen by the fuzzer from the end of its data
+
+std::uint32_t ConsumeParameter(FuzzedDataProvider& provider) {
+    static constexpr std::uint32_t kUnusual[] = {kModelLargestParameter,
+                                                 kModelLargestParameter + 1,
+                                                 kModelLargestParameter + 2,
+                                                 0x1FFFFF,
+                                                 0x7FFFFFFF,
+                                                 0x80000000,
+                                                 0xFFFFF000,
+                                                 0xFFFFFFFF};
     switch (provider.ConsumeIntegralInRange<int>(0, 7)) {
         case 6:
             return provider.PickValueInArray(kUnusual);
         case 7:
-            return std::bit_cast<double>(provider.ConsumeIntegral<std::uint64_t>());
+            return provider.ConsumeIntegral<std::uint32_t>();
         default:
-            return provider.ConsumeIntegralInRange<std::uint32_t>(0, 1048575);
+            return provider.ConsumeIntegralInRange<std::uint32_t>(0, kModelLargestParameter);
     }
 }
 
-std::string ConsumeDividerCode(FuzzedDataProvider& provider) {
+// Mostly one of the eight codes n * 16 the divider table has, sometimes any byte.
+std::uint8_t ConsumeDividerCode(FuzzedDataProvider& provider) {
     if (provider.ConsumeIntegralInRange<int>(0, 3) < 3) {
-        return TwoUpperHexDigits(provider.ConsumeIntegral<std::uint8_t>());
+        return static_cast<std::uint8_t>(provider.ConsumeIntegralInRange<int>(0, 7) * 16);
     }
-    return ConsumeShortText(provider);
+    return provider.ConsumeIntegral<std::uint8_t>();
 }
 
-MorseHexArray ConsumeMorseHex(FuzzedDataProvider& provider) {
-    MorseHexArray hex{};
-    const bool unusual = provider.ConsumeIntegralInRange<int>(0, 7) == 7;
-    const std::size_t count = provider.ConsumeIntegralInRange<std::size_t>(0, hex.size() - 1);
-    for (std::size_t k = 1; k <= count; ++k) {
-        hex[k] = unusual && provider.ConsumeBool()
-                     ? ConsumeShortText(provider)
-                     : TwoUpperHexDigits(provider.ConsumeIntegral<std::uint8_t>());
+PatchValues ConsumePatchValues(FuzzedDataProvider& provider) {
+    PatchValues values;
+    values.P1 = ConsumeParameter(provider);
+    values.P2 = ConsumeParameter(provider);
+    values.DividerCode = ConsumeDividerCode(provider);
+    values.ExternalKeying = provider.ConsumeBool();
+    values.IdentEnabled = provider.ConsumeBool();
+    // Up to and beyond the 64 slots.
+    const std::size_t count = provider.ConsumeIntegralInRange<std::size_t>(0, 80);
+    for (std::size_t k = 0; k < count; ++k) {
+        values.IdentBytes.push_back(provider.ConsumeIntegral<std::uint8_t>());
     }
-    return hex;
-}
-
-PatchInputs ConsumePatchInputs(FuzzedDataProvider& provider) {
-    static constexpr const char* kStatus[] = {"ein",  "aus",  "",    "Ein",
-                                              " ein", "ein ", "EIN", "eins"};
-    PatchInputs inputs;
-    inputs.P1 = ConsumeParameter(provider);
-    inputs.P2 = ConsumeParameter(provider);
-    inputs.RDividerCode = ConsumeDividerCode(provider);
-    inputs.ExternalKeying = provider.ConsumeBool();
-    inputs.IdentStatus = provider.PickValueInArray(kStatus);
-    inputs.MorseHex = ConsumeMorseHex(provider);
-    return inputs;
+    return values;
 }
 
 // ---- Model of the checksum and the patch
 
-// A digit pair as the number parser reads "&H" and the two characters; for two hexadecimal
-// digits that is their value.
-unsigned PairValue(char high, char low) {
-    const int h = HexDigitValue(high);
-    const int l = HexDigitValue(low);
-    if (h >= 0 && l >= 0) {
-        return static_cast<unsigned>(h * 16 + l);
+// A digit pair that is not two hexadecimal digits, read as the number parser reads "&H" and the
+// two characters: blanks, tabs and line feeds are skipped, hexadecimal digits are read up to the
+// first character that is none.
+unsigned AmpersandHValue(char high, char low) {
+    unsigned value = 0;
+    for (const char c : {high, low}) {
+        if (c == ' ' || c == '\t' || c == '\n') {
+            continue;
+        }
+        const int digit = HexDigitValue(c);
+        if (digit < 0) {
+            break;
+        }
+        value = value * 16 + static_cast<unsigned>(digit);
     }
-    return static_cast<unsigned>(ParseNumber(std::string("&H") + high + low));
+    return value;
 }
 
+// The checksum of the shared oracle, after each pair it cannot read has been replaced by the
+// two digits of its "&H" value.
 void ModelChecksum(std::string& record) {
     if (record.size() < 3) {
         return;  // no room for a checksum after the colon
     }
-    unsigned sum = 0;
-    for (std::size_t i = 2; i + 3 <= record.size(); i += 2) {
-        sum += PairValue(record[i - 1], record[i]);
+    std::string readable = record;
+    for (std::size_t i = 2; i + 3 <= readable.size(); i += 2) {
+        if (HexDigitValue(readable[i - 1]) < 0 || HexDigitValue(readable[i]) < 0) {
+            readable.replace(i - 1, 2,
+                             TwoUpperHexDigits(AmpersandHValue(record[i - 1], record[i])));
+        }
     }
-    record.replace(record.size() - 2, 2, TwoUpperHexDigits((256 - sum % 256) % 256));
+    FUZZ_REQUIRE(ChecksumPairsAreHex(readable));
+    record.replace(record.size() - 2, 2, test_support::RecordChecksum(readable));
 }
 
 enum class Outcome { Patched, RefusedInput, MissingWord };
@@ -135,138 +148,123 @@ enum class Outcome { Patched, RefusedInput, MissingWord };
 struct ModelResult {
     Outcome Result = Outcome::Patched;
     TemplateRecords Records{};
-    std::string Display;
+    std::string RefusedParameter;  // with RefusedInput: "P1" or "P2"
+    int MissingRecord = 0;         // with MissingWord: the record and word the patch lacks first
+    std::string MissingWord;
 };
 
-bool ApplyModelSwitch(std::string& record, std::string_view word) {
-    const std::size_t found = record.find(word);
-    if (found == std::string::npos) {
-        return false;
-    }
-    record.replace(found, 4, "0000");
-    ModelChecksum(record);
-    return true;
-}
-
-bool WriteModelBytes(std::string& record, const std::vector<std::string>& bytes) {
-    std::size_t from = 0;
-    for (const std::string& byte : bytes) {
-        const std::size_t found = record.find("FF0C", from);
-        if (found == std::string::npos) {
-            return false;
+// Where the record holds each of the words, one after another, each search starting behind the
+// word before; nothing when one is missing.
+std::optional<std::vector<std::size_t>> FindInOrder(const std::string& record,
+                                                    std::string_view word, std::size_t count,
+                                                    std::size_t from = 0) {
+    std::vector<std::size_t> found;
+    for (std::size_t k = 0; k < count; ++k) {
+        const std::size_t at = record.find(word, from);
+        if (at == std::string::npos) {
+            return std::nullopt;
         }
-        record.replace(found, 2, byte);
-        from = found + 4;
+        found.push_back(at);
+        from = at + word.size();
     }
-    ModelChecksum(record);
-    return true;
+    return found;
 }
 
-void WriteModelIdentification(TemplateRecords& records, const MorseHexArray& hex) {
-    std::size_t entry = 1;
-    bool ended = false;
-    for (int n = 3; n <= 10; ++n) {
-        std::size_t from = 9;
-        while (!ended) {
-            const std::size_t slot = records[n].find("0008", from);
-            if (slot == std::string::npos) {
-                break;
-            }
-            const std::string byte = entry < hex.size() ? hex[entry] : "";
-            if (byte.empty()) {
-                ended = true;
-                break;
-            }
-            records[n].replace(slot, 2, byte);
-            ++entry;
-            from = slot + 4;
+std::vector<std::string> ModelSynthesizerBytes(const PatchValues& values) {
+    char p1[8];
+    char p2[8];
+    std::snprintf(p1, sizeof p1, "%05X", static_cast<unsigned>(values.P1));
+    std::snprintf(p2, sizeof p2, "%05X", static_cast<unsigned>(values.P2));
+    const std::string a(p1);
+    const std::string b(p2);
+    return {"0" + a.substr(0, 1),
+            a.substr(1, 2),
+            a.substr(3, 2),
+            "F" + b.substr(0, 1),
+            b.substr(1, 2),
+            b.substr(3, 2),
+            TwoUpperHexDigits(values.DividerCode)};
+}
+
+// The identification slots "0008" of records 3 to 10, searched from the first data character,
+// at most 64.
+std::vector<std::pair<int, std::size_t>> ModelIdentSlots(const TemplateRecords& records) {
+    std::vector<std::pair<int, std::size_t>> slots;
+    for (int n = kModelFirstIdentRecord; n <= kModelLastIdentRecord; ++n) {
+        std::size_t from = kModelDataStart;
+        std::size_t at = 0;
+        while (slots.size() < kModelIdentSlots &&
+               (at = records[n].find("0008", from)) != std::string::npos) {
+            slots.emplace_back(n, at);
+            from = at + 4;
         }
-        ModelChecksum(records[n]);
     }
+    return slots;
 }
 
-std::string FiveHexDigits(double value) {
-    char text[16];
-    std::snprintf(text, sizeof text, "%05X", static_cast<unsigned>(value));
-    return text;
-}
-
-// The patch for inputs that it accepts.
-ModelResult ModelPatch(const PatchInputs& inputs, const TemplateRecords& records) {
+ModelResult ModelPatch(const PatchValues& values, const TemplateRecords& records) {
     ModelResult model;
-    model.Records = records;
-    TemplateRecords& r = model.Records;
-    const bool switchesFound = (inputs.ExternalKeying || ApplyModelSwitch(r[12], "660A")) &&
-                               (inputs.IdentStatus != "ein" || ApplyModelSwitch(r[12], "570A"));
-    const std::string p1 = FiveHexDigits(inputs.P1);
-    const std::string p2 = FiveHexDigits(inputs.P2);
-    const std::string& code = inputs.RDividerCode;
-    const bool placeholdersFound =
-        switchesFound &&
-        WriteModelBytes(r[52], {"0" + p1.substr(0, 1), p1.substr(1, 2), p1.substr(3, 2)}) &&
-        WriteModelBytes(r[53], {"F" + p2.substr(0, 1), p2.substr(1, 2)}) &&
-        WriteModelBytes(r[54], {p2.substr(3, 2)}) &&
-        WriteModelBytes(r[55], {code.substr(code.size() - 2)});
-    if (!placeholdersFound) {
-        model.Result = Outcome::MissingWord;
+    if (values.P1 > kModelLargestParameter || values.P2 > kModelLargestParameter) {
+        model.Result = Outcome::RefusedInput;
+        model.RefusedParameter = values.P1 > kModelLargestParameter ? "P1" : "P2";
         return model;
     }
-    model.Display = r[52] + r[53] + r[54] + r[55];
-    WriteModelIdentification(r, inputs.MorseHex);
+    model.Records = records;
+    TemplateRecords& r = model.Records;
+    auto missing = [&](int record, const char* word) {
+        model.Result = Outcome::MissingWord;
+        model.MissingRecord = record;
+        model.MissingWord = word;
+        model.Records = records;
+        return model;
+    };
+    // The switches: the first occurrence of the word becomes a NOP.
+    for (const auto& [apply, word] : {std::pair(!values.ExternalKeying, kModelExternalKeyingWord),
+                                      std::pair(values.IdentEnabled, kModelIdentWord)}) {
+        if (!apply) {
+            continue;
+        }
+        const auto found = FindInOrder(r[kModelSwitchRecord], word, 1);
+        if (!found) {
+            return missing(kModelSwitchRecord, word);
+        }
+        r[kModelSwitchRecord].replace(found->front(), 4, "0000");
+        ModelChecksum(r[kModelSwitchRecord]);
+    }
+    // The synthesizer bytes: each replaces the low byte, the first two characters, of its
+    // placeholder.
+    const std::vector<std::string> bytes = ModelSynthesizerBytes(values);
+    std::size_t next = 0;
+    for (const ModelPlaceholderRecord& placeholders : kModelPlaceholders) {
+        const auto found = FindInOrder(r[placeholders.Record], "FF0C", placeholders.Count);
+        if (!found) {
+            return missing(placeholders.Record, "FF0C");
+        }
+        for (const std::size_t at : *found) {
+            r[placeholders.Record].replace(at, 2, bytes[next++]);
+        }
+    }
+    for (const ModelPlaceholderRecord& placeholders : kModelPlaceholders) {
+        ModelChecksum(r[placeholders.Record]);
+    }
+    // The identification: byte k into slot k, as long as both last.
+    const auto slots = ModelIdentSlots(records);
+    for (std::size_t k = 0; k < slots.size() && k < values.IdentBytes.size(); ++k) {
+        r[slots[k].first].replace(slots[k].second, 2, TwoUpperHexDigits(values.IdentBytes[k]));
+    }
+    for (int n = kModelFirstIdentRecord; n <= kModelLastIdentRecord; ++n) {
+        ModelChecksum(r[n]);
+    }
     return model;
 }
 
-// True or false where the rules fix whether the patch accepts the value; nothing for values
-// that cannot arise and where refusing and accepting are both sound (a fraction).
-std::optional<bool> ParameterAccepted(double value) {
-    if (std::isnan(value) || value < 0 || value >= 1048576) {
-        return false;
-    }
-    if (std::floor(value) != value) {
-        return std::nullopt;
-    }
-    return true;
-}
+// ---- Checks of a patch
 
-// Two upper-case hexadecimal digits at the end; lower-case digits may go either way.
-std::optional<bool> DividerCodeAccepted(const std::string& code) {
-    if (code.size() < 2) {
-        return false;
-    }
-    const char high = code[code.size() - 2];
-    const char low = code.back();
-    if (IsUpperHexDigit(high) && IsUpperHexDigit(low)) {
-        return true;
-    }
-    if (HexDigitValue(high) >= 0 && HexDigitValue(low) >= 0) {
-        return std::nullopt;
-    }
-    return false;
-}
-
-// Entries of two characters are written as they are; the model knows nothing else.
-bool ModelCoversIdentification(const MorseHexArray& hex) {
-    for (const std::string& entry : hex) {
-        if (!entry.empty() && entry.size() != 2) {
-            return false;
-        }
-    }
-    return true;
-}
-
-// ---- Checks
-
-bool WorkedOn(int record, const PatchInputs& inputs) {
-    const bool switchRecord =
-        record == 12 && (!inputs.ExternalKeying || inputs.IdentStatus == "ein");
-    return (record >= 3 && record <= 10) || (record >= 52 && record <= 55) || switchRecord;
-}
-
-void CheckPatchedRecords(const PatchInputs& inputs, const TemplateRecords& before,
-                         const TemplateRecords& after, const std::string& display) {
+void CheckPatchedRecords(const PatchValues& values, const TemplateRecords& before,
+                         const TemplateRecords& after) {
     for (int n = 0; n < static_cast<int>(after.size()); ++n) {
         FUZZ_REQUIRE(after[n].size() == before[n].size());
-        if (!WorkedOn(n, inputs) || after[n].size() < 3) {
+        if (!WorkedOn(n, values) || after[n].size() < 3) {
             FUZZ_REQUIRE(after[n] == before[n]);
             continue;
         }
@@ -274,81 +272,172 @@ void CheckPatchedRecords(const PatchInputs& inputs, const TemplateRecords& befor
         FUZZ_REQUIRE(IsUpperHexDigit(after[n][after[n].size() - 2]));
         FUZZ_REQUIRE(IsUpperHexDigit(after[n].back()));
         if (IsWellFormedRecord(after[n])) {
-            FUZZ_REQUIRE(HasCorrectChecksum(after[n]));
+            FUZZ_REQUIRE(test_support::HasCorrectChecksum(after[n]));
         }
     }
-    FUZZ_REQUIRE(display == after[52] + after[53] + after[54] + after[55]);
+    FUZZ_REQUIRE(SynthesizerRecordsText(after) == after[52] + after[53] + after[54] + after[55]);
 }
 
-void CheckInputsKept(const GeneratorState& state, const GeneratorState& before) {
-    FUZZ_REQUIRE(SameBits(state.P1, before.P1) && SameBits(state.P2, before.P2));
-    FUZZ_REQUIRE(state.RDividerCode == before.RDividerCode);
-    FUZZ_REQUIRE(state.ExternalKeying == before.ExternalKeying);
-    FUZZ_REQUIRE(state.IdentStatus == before.IdentStatus);
-    FUZZ_REQUIRE(state.MorseHex == before.MorseHex);
-    FUZZ_REQUIRE(state.MorseBytes == before.MorseBytes);
-}
+// ---- Reading the image back
 
-void CheckAgainstModel(const PatchInputs& inputs, const TemplateRecords& records, Outcome outcome,
-                       const TemplateRecords& patched, const std::string& display) {
-    const std::optional<bool> accepted[] = {ParameterAccepted(inputs.P1),
-                                            ParameterAccepted(inputs.P2),
-                                            DividerCodeAccepted(inputs.RDividerCode)};
-    bool allAccepted = true;
-    for (const std::optional<bool>& verdict : accepted) {
-        if (verdict && !*verdict) {
-            FUZZ_REQUIRE(outcome == Outcome::RefusedInput);
+// Every switch and placeholder the patch can need, each within the record's data (from the 10th
+// character to the checksum, exclusive), where writing it changes neither the record's head nor
+// its checksum.
+struct ModelWords {
+    bool All = true;
+    bool AllWithinData = true;
+};
+
+ModelWords FindModelWords(const TemplateRecords& records) {
+    ModelWords words;
+    auto note = [&](const std::string& record, const std::optional<std::vector<std::size_t>>& at) {
+        if (!at) {
+            words.All = false;
             return;
         }
-        allAccepted = allAccepted && verdict.has_value();
+        for (const std::size_t offset : *at) {
+            words.AllWithinData =
+                words.AllWithinData && offset >= kModelDataStart && offset + 4 + 2 <= record.size();
+        }
+    };
+    const std::string& switches = records[kModelSwitchRecord];
+    note(switches, FindInOrder(switches, kModelExternalKeyingWord, 1));
+    note(switches, FindInOrder(switches, kModelIdentWord, 1));
+    for (const ModelPlaceholderRecord& placeholders : kModelPlaceholders) {
+        const std::string& record = records[placeholders.Record];
+        note(record, FindInOrder(record, "FF0C", placeholders.Count));
     }
-    if (!allAccepted) {
-        return;
-    }
-    const ModelResult model = ModelPatch(inputs, records);
-    FUZZ_REQUIRE(outcome == model.Result);
-    if (outcome == Outcome::Patched && ModelCoversIdentification(inputs.MorseHex)) {
-        FUZZ_REQUIRE(patched == model.Records);
-        FUZZ_REQUIRE(display == model.Display);
-    }
+    words.AllWithinData = words.AllWithinData && words.All;
+    return words;
 }
 
-// Patches the records; returns the patched records when the patch succeeded.
-std::optional<TemplateRecords> CheckPatch(const PatchInputs& inputs,
-                                          const TemplateRecords& records) {
-    GeneratorState state;
-    state.P1 = inputs.P1;
-    state.P2 = inputs.P2;
-    state.RDividerCode = inputs.RDividerCode;
-    state.ExternalKeying = inputs.ExternalKeying;
-    state.IdentStatus = inputs.IdentStatus;
-    state.MorseHex = inputs.MorseHex;
-    state.TemplateLines = records;
-    const GeneratorState before = state;
+// A record a HEX reader takes as it is: well formed, the length field right, the checksum
+// correct.
+bool IsSoundRecord(const std::string& record) {
+    if (!IsWellFormedRecord(record) || !test_support::HasCorrectChecksum(record)) {
+        return false;
+    }
+    const std::size_t dataBytes = (record.size() - 11) / 2;
+    return record.substr(1, 2) == TwoUpperHexDigits(static_cast<unsigned>(dataBytes)) &&
+           dataBytes <= 255;
+}
 
-    Outcome outcome = Outcome::Patched;
-    std::string display;
-    try {
-        display = PatchTemplate(state, kTemplateName);
-    } catch (const InputError&) {
-        outcome = Outcome::RefusedInput;
-    } catch (const FileError& error) {
-        outcome = Outcome::MissingWord;
-        FUZZ_REQUIRE(error.path() == kTemplateName);
-    }
-    CheckInputsKept(state, before);
-    if (outcome != Outcome::Patched) {
-        FUZZ_REQUIRE(state.TemplateLines == records);
-    } else {
-        CheckPatchedRecords(inputs, records, state.TemplateLines, display);
-    }
-    CheckAgainstModel(inputs, records, outcome, state.TemplateLines, display);
-    if (outcome != Outcome::Patched) {
+// The divider of a code n * 16 (n from 0 to 7) is 6 * 2^n.
+std::optional<int> ModelDivider(std::uint8_t code) {
+    if (code % 16 != 0 || code > 0x70) {
         return std::nullopt;
     }
-    return state.TemplateLines;
+    return 6 << (code / 16);
 }
 
+// The identification bytes an image gives back: the written ones, then the untouched slots'
+// low byte 00, through the last byte that is not 0.
+std::vector<std::uint8_t> ExpectedIdentBytes(const PatchValues& values, std::size_t slots) {
+    std::vector<std::uint8_t> bytes(
+        values.IdentBytes.begin(),
+        values.IdentBytes.begin() +
+            static_cast<std::ptrdiff_t>(std::min(slots, values.IdentBytes.size())));
+    while (!bytes.empty() && bytes.back() == 0) {
+        bytes.pop_back();
+    }
+    return bytes;
+}
+
+std::string UnitsThroughLastTone(const std::vector<std::uint8_t>& bytes) {
+    std::string units;
+    for (const std::uint8_t byte : bytes) {
+        for (int bit = 7; bit >= 0; --bit) {
+            units += (byte >> bit) & 1 ? '1' : '0';
+        }
+    }
+    const std::size_t last = units.find_last_of('1');
+    return last == std::string::npos ? std::string() : units.substr(0, last + 1);
+}
+
+void CheckContents(const PatchValues& values, const TemplateRecords& templateRecords,
+                   const ImageContents& contents) {
+    FUZZ_REQUIRE(contents.P1 == values.P1 && contents.P2 == values.P2);
+    FUZZ_REQUIRE(contents.P3Nibble == 'F');
+    FUZZ_REQUIRE(contents.DividerCode == values.DividerCode);
+    FUZZ_REQUIRE(ModelDivider(values.DividerCode) == contents.Divider);
+    FUZZ_REQUIRE(contents.ExternalKeying == values.ExternalKeying);
+    FUZZ_REQUIRE(contents.IdentEnabled == values.IdentEnabled);
+    const std::vector<std::uint8_t> ident =
+        ExpectedIdentBytes(values, ModelIdentSlots(templateRecords).size());
+    FUZZ_REQUIRE(contents.IdentBytes == ident);
+    FUZZ_REQUIRE(contents.Morse.Units == UnitsThroughLastTone(ident));
+}
+
+// The image as the file that holds it reads: records with CR LF, split again into lines.
+void CheckReadBack(const PatchValues& values, const TemplateRecords& templateRecords,
+                   const TemplateRecords& patched) {
+    const std::vector<std::string> lines = ModelLines(HexFileBytes(patched), kMaxHexFileBytes);
+    const ModelWords words = FindModelWords(templateRecords);
+    ImageInspection inspection;
+    try {
+        inspection = InspectImageLines(lines, templateRecords, kTemplateName);
+    } catch (const FileError& error) {
+        FUZZ_REQUIRE(!words.All);
+        FUZZ_REQUIRE(error.path() == kTemplateName);
+        return;
+    }
+    FUZZ_REQUIRE(words.All);
+    // Whatever the template, an image read without a defect gives back what was written.
+    if (inspection.Defects.empty()) {
+        CheckContents(values, templateRecords, inspection.Contents);
+    }
+    // From a template a HEX reader takes as it is, with every word within the data, the image
+    // is read without a defect, except for a divider code that is none of the table's.
+    bool sound = words.AllWithinData;
+    for (int n = 1; n <= kTemplateRecordCount && sound; ++n) {
+        sound = IsSoundRecord(templateRecords[n]);
+    }
+    if (!sound) {
+        return;
+    }
+    if (ModelDivider(values.DividerCode)) {
+        FUZZ_REQUIRE(inspection.Defects.empty());
+    } else {
+        FUZZ_REQUIRE(inspection.Defects.size() == 1);
+        FUZZ_REQUIRE(inspection.Defects.front().Line == kModelDividerCodeRecord);
+    }
+}
+
+// Patches the records and checks the result; returns the patched records when the patch
+// succeeded.
+std::optional<TemplateRecords> CheckPatch(const PatchValues& values,
+                                          const TemplateRecords& records) {
+    const ModelResult model = ModelPatch(values, records);
+    const TemplateRecords before = records;
+    std::optional<TemplateRecords> patched;
+    try {
+        patched = PatchRecords(records, values, kTemplateName);
+    } catch (const InputError& error) {
+        FUZZ_REQUIRE(model.Result == Outcome::RefusedInput);
+        FUZZ_REQUIRE(std::string_view(error.what()).find(model.RefusedParameter) !=
+                     std::string_view::npos);
+    } catch (const FileError& error) {
+        FUZZ_REQUIRE(model.Result == Outcome::MissingWord);
+        FUZZ_REQUIRE(error.path() == kTemplateName);
+        const std::string_view message = error.what();
+        FUZZ_REQUIRE(message.find("Datensatz " + std::to_string(model.MissingRecord)) !=
+                     std::string_view::npos);
+        FUZZ_REQUIRE(message.find("\"" + model.MissingWord + "\"") != std::string_view::npos);
+    }
+    FUZZ_REQUIRE(records == before);
+    if (!patched) {
+        return std::nullopt;  // a refusal returns nothing
+    }
+    FUZZ_REQUIRE(model.Result == Outcome::Patched);
+    CheckPatchedRecords(values, records, *patched);
+    FUZZ_REQUIRE(*patched == model.Records);
+    CheckReadBack(values, records, *patched);
+    return patched;
+}
+
+// ---- Checksums of arbitrary text
+
+// Digits of either case after the first character.
 bool OnlyHexAfterFirst(std::string_view record) {
     for (std::size_t i = 1; i < record.size(); ++i) {
         if (HexDigitValue(record[i]) < 0) {
@@ -375,7 +464,7 @@ void CheckChecksumUpdate(const std::string& record) {
     FUZZ_REQUIRE(ChecksumFitsPairs(updated));
     if (record.size() >= 11 && record.size() % 2 == 1 && record[0] == ':' &&
         OnlyHexAfterFirst(record)) {
-        FUZZ_REQUIRE(HasCorrectChecksum(updated));
+        FUZZ_REQUIRE(test_support::HasCorrectChecksum(updated));
     }
     std::string again = updated;
     UpdateRecordChecksum(again);
@@ -405,68 +494,69 @@ class ScratchTemplate {
     std::filesystem::path path_;
 };
 
-TemplateRecords WithUnusedEntriesMarked() {
-    TemplateRecords records;
-    records.fill(kUnusedEntry);
-    return records;
-}
-
-void CheckLoadTemplate(std::string_view text, const std::vector<std::string>& lines) {
+void CheckReadTemplate(std::string_view text, const std::vector<std::string>& lines) {
     static const ScratchTemplate scratch;
     const std::filesystem::path& path = scratch.Write(text);
-    TemplateRecords loaded = WithUnusedEntriesMarked();
-    const TemplateRecords before = loaded;
+    TemplateRecords read;
     try {
-        LoadTemplate(path, loaded);
+        read = ReadTemplate(path);
     } catch (const FileError& error) {
         // too few lines, or a file or line beyond its bound
         const bool longLine = std::any_of(lines.begin(), lines.end(), [](const std::string& line) {
             return line.size() > kMaxRecordChars;
         });
-        FUZZ_REQUIRE(lines.size() < kRecordCount || longLine || text.size() > kMaxHexFileBytes);
+        FUZZ_REQUIRE(lines.size() < kTemplateRecordCount || longLine ||
+                     text.size() > kMaxHexFileBytes);
         FUZZ_REQUIRE(error.path() == path);
-        FUZZ_REQUIRE(loaded == before);
         return;
     }
-    FUZZ_REQUIRE(lines.size() == kRecordCount && text.size() <= kMaxHexFileBytes);
-    for (int n = 0; n < static_cast<int>(loaded.size()); ++n) {
-        const bool record = n >= 1 && n <= kRecordCount;
-        FUZZ_REQUIRE(loaded[n] == (record ? lines[n - 1] : kUnusedEntry));
+    FUZZ_REQUIRE(lines.size() == kTemplateRecordCount && text.size() <= kMaxHexFileBytes);
+    for (int n = 0; n < static_cast<int>(read.size()); ++n) {
+        const bool record = n >= 1 && n <= kTemplateRecordCount;
+        FUZZ_REQUIRE(read[n] == (record ? lines[n - 1] : ""));
     }
 }
 
 void CheckHexFileBytes(const TemplateRecords& records) {
-    std::string expected;
-    for (int n = 1; n <= kRecordCount; ++n) {
-        expected += records[n] + "\r\n";
-    }
-    FUZZ_REQUIRE(HexFileBytes(records) == expected);
+    const std::vector<std::string> list(records.begin() + 1,
+                                        records.begin() + 1 + kTemplateRecordCount);
+    FUZZ_REQUIRE(HexFileBytes(records) == test_support::JoinRecords(list));
+}
+
+TemplateRecords FixtureTemplate() {
+    const test_support::FixtureRecordArray fixture = test_support::FixtureRecords();
+    TemplateRecords records;
+    std::copy(fixture.begin(), fixture.end(), records.begin());
+    return records;
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     FuzzedDataProvider provider(data, size);
-    const PatchInputs inputs = ConsumePatchInputs(provider);
+    const PatchValues values = ConsumePatchValues(provider);
     const std::string text = provider.ConsumeRemainingBytesAsString();
 
-    const std::vector<std::string> lines = SplitLines(text, kRecordCount);
-    FUZZ_REQUIRE(lines == ModelLines(text, kRecordCount));
-    CheckLoadTemplate(text, lines);
+    const std::vector<std::string> lines = SplitLines(text, kTemplateRecordCount);
+    FUZZ_REQUIRE(lines == ModelLines(text, kTemplateRecordCount));
+    CheckReadTemplate(text, lines);
 
     // Missing lines stay empty records, so that short texts still reach the patch.
-    TemplateRecords records = WithUnusedEntriesMarked();
-    for (int n = 1; n <= kRecordCount; ++n) {
+    TemplateRecords records;
+    records.fill(kUnusedEntry);
+    for (int n = 1; n <= kTemplateRecordCount; ++n) {
         records[n] = n <= static_cast<int>(lines.size()) ? lines[n - 1] : "";
         CheckChecksumUpdate(records[n]);
     }
     CheckChecksumUpdate(text);
     CheckHexFileBytes(records);
 
-    if (const auto patched = CheckPatch(inputs, records)) {
+    if (const auto patched = CheckPatch(values, records)) {
         CheckHexFileBytes(*patched);
-        // A second "save HEX" without reading the template again works on patched records.
-        CheckPatch(inputs, *patched);
+        // Patching a patched image again: the switches applied are gone.
+        CheckPatch(values, *patched);
     }
+    static const TemplateRecords fixture = FixtureTemplate();
+    CheckPatch(values, fixture);
     return 0;
 }

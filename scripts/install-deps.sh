@@ -11,6 +11,7 @@ packages=(
     srecord gputils gpsim
     xvfb xdotool imagemagick x11-apps x11-utils
     clang
+    libclang-rt-14-dev
 )
 
 missing=()
