@@ -24,13 +24,14 @@
 #include "cli/cli_app.h"
 #include "cli/options.h"
 #include "fuzz/fuzz_support.h"
+#include "hexgen/hex_template.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using namespace wendalux::fuzz;
 
-constexpr int kRecordCount = 62;
+using wendalux::kTemplateRecordCount;
 
 std::string ReadWholeFile(const fs::path& path) {
     std::ifstream stream(path, std::ios::binary);
@@ -174,11 +175,10 @@ bool Patchable(int record) {
 // 62 records, each with CR LF; where the template's record is well formed the output's is too,
 // with a correct checksum, and records the patch does not work on are copied unchanged.
 void CheckOutput(std::string_view output, std::string_view templateText) {
-    const std::vector<std::string> records = ModelLines(templateText, kRecordCount);
-    FUZZ_REQUIRE(records.size() == kRecordCount);
-    std::string expectedLayout;
+    const std::vector<std::string> records = ModelLines(templateText, kTemplateRecordCount);
+    FUZZ_REQUIRE(records.size() == kTemplateRecordCount);
     std::size_t pos = 0;
-    for (int n = 1; n <= kRecordCount; ++n) {
+    for (int n = 1; n <= kTemplateRecordCount; ++n) {
         const std::size_t end = output.find("\r\n", pos);
         FUZZ_REQUIRE(end != std::string_view::npos);
         const std::string_view record = output.substr(pos, end - pos);
