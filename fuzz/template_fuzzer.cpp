@@ -156,9 +156,9 @@ struct ModelResult {
 // Where the record holds each of the words, one after another, each search starting behind the
 // word before; nothing when one is missing.
 std::optional<std::vector<std::size_t>> FindInOrder(const std::string& record,
-                                                    std::string_view word, std::size_t count,
-                                                    std::size_t from = 0) {
+                                                    std::string_view word, std::size_t count) {
     std::vector<std::size_t> found;
+    std::size_t from = 0;
     for (std::size_t k = 0; k < count; ++k) {
         const std::size_t at = record.find(word, from);
         if (at == std::string::npos) {
