@@ -10,8 +10,10 @@
 #include "core/morse_audio.h"
 #include "hexgen/hex_template.h"
 
-namespace wendalux::cli::testing {
+namespace wendalux::cli {
 namespace {
+
+using namespace test_support;
 
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
@@ -27,7 +29,7 @@ class CliInspectTest : public ::testing::Test {
 
     RunResult Run(std::vector<std::string> arguments) const {
         arguments.insert(arguments.begin(), {"-C", Dir().string()});
-        return RunCli(arguments);
+        return RunBuiltCli(arguments);
     }
 
     // Generates name with these arguments and expects success.
@@ -172,7 +174,7 @@ struct Refused {
 
 TEST_F(CliInspectTest, DamagedImagesAndImagesOfOtherTemplatesAreRefusedNamingLineOrWord) {
     Generate("Wendalux.hex", {});
-    const std::vector<std::string> good = SplitCrLfLines(ReadBytes(Dir() / "Wendalux.hex"));
+    const std::vector<std::string> good = CheckedCrLfLines(ReadBytes(Dir() / "Wendalux.hex"));
     // another template: one NOP of record 30 (words 0x0E0 to 0x0E7) is a MOVLW there
     std::vector<std::string> otherTemplate = FixtureRecordList();
     otherTemplate[29].replace(13, 4, "010C");
@@ -340,25 +342,25 @@ TEST(CliInspectSampleTest, SampleImageIsWhatTheSampleSettingsGenerate) {
         std::filesystem::copy_file(sample / name, copy.path() / name);
     }
     const std::string directory = copy.path().string();
-    ASSERT_EQ(RunCli({"-C", directory}).ExitCode, 0);
+    ASSERT_EQ(RunBuiltCli({"-C", directory}).ExitCode, 0);
     const RunResult run =
-        RunCli({"-C", directory, "inspect", "Wendalux.hex", "--expect-current", "--json"});
+        RunBuiltCli({"-C", directory, "inspect", "Wendalux.hex", "--expect-current", "--json"});
     ASSERT_EQ(run.ExitCode, 0) << run.Err;
     const JsonValue json = ParseJson(run.Out);
     EXPECT_TRUE(json["current"].Boolean);
     EXPECT_EQ(json["ident_text"].Text, "VVV TEST");
-    EXPECT_EQ(RunCli({"-C", directory, "inspect", "Wendalux.hex", "--expect-current", "--frequency",
-                      "145"})
+    EXPECT_EQ(RunBuiltCli({"-C", directory, "inspect", "Wendalux.hex", "--expect-current",
+                           "--frequency", "145"})
                   .ExitCode,
               3);
 }
 
 TEST(CliVersionTest, VersionIsOneLineAndBundledFlagsWork) {
-    const RunResult version = RunCli({"--version"});
+    const RunResult version = RunBuiltCli({"--version"});
     EXPECT_EQ(version.ExitCode, 0);
     EXPECT_THAT(version.Out, ::testing::MatchesRegex("wendalux-cli [0-9]+\\.[0-9]+\\.[0-9]+\n"));
-    EXPECT_EQ(RunCli({"-nh"}).Out, RunCli({"--help"}).Out);
+    EXPECT_EQ(RunBuiltCli({"-nh"}).Out, RunBuiltCli({"--help"}).Out);
 }
 
 }  // namespace
-}  // namespace wendalux::cli::testing
+}  // namespace wendalux::cli
