@@ -14,12 +14,11 @@ void RequireUsableReference(const GenerationInputs& inputs, double corrected) {
     if (corrected > 0 && std::isfinite(corrected)) {
         return;
     }
-    throw InputError("Die korrigierte Referenzfrequenz " + ShortestDecimal(corrected) +
-                     " MHz (Referenz " + ShortestDecimal(inputs.Values.ReferenceFrequency) +
-                     " MHz aus " + inputs.ReferenceSource + " × Korrekturfaktor " +
-                     ShortestDecimal(inputs.Values.CorrectionFactor) + " aus " +
-                     inputs.CorrectionSource +
-                     ") ist ungültig: sie muss eine endliche Zahl größer als 0 sein.");
+    throw InputError(
+        "Die korrigierte Referenzfrequenz " + ShortestDecimal(corrected) + " MHz (Referenz " +
+        ShortestDecimal(inputs.Values.ReferenceFrequency) + " MHz aus " + inputs.ReferenceSource +
+        " × Korrekturfaktor " + ShortestDecimal(inputs.Values.CorrectionFactor) + " aus " +
+        inputs.CorrectionSource + ") ist ungültig: sie muss eine endliche Zahl größer als 0 sein.");
 }
 
 // The first line of the file that differs from the generated records, 0 when only the line

@@ -385,7 +385,8 @@ anderen Dateien im Arbeitsverzeichnis (-C).
 Dateien:
 )") + GroupHelp(HelpGroup::Files) +
            "\nEingaben (ersetzen die Werte der Einstellungsdatei):\n" +
-           GroupHelp(HelpGroup::Inputs) + R"(  Zahlen auf der Befehlszeile sind einfache Dezimalzahlen mit Punkt (144.3),
+           GroupHelp(HelpGroup::Inputs) +
+           R"(  Zahlen auf der Befehlszeile sind einfache Dezimalzahlen mit Punkt (144.3),
   ohne Leerzeichen, Komma oder Exponent. Ein Wert außerhalb des Bereichs ist
   ein Fehler; er wird nicht begrenzt.
 

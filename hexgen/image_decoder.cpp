@@ -39,7 +39,8 @@ MarkedLayout MarkLayout(const TemplateRecords& records, const std::filesystem::p
     for (const PatchPoint& point : layout.Words.Synthesizer) {
         mark(point.Record, *point.Offset, 2, Mark::PlaceholderByte);
     }
-    for (const PatchPoint* point : {&layout.Words.ExternalKeyingSwitch, &layout.Words.IdentSwitch}) {
+    for (const PatchPoint* point :
+         {&layout.Words.ExternalKeyingSwitch, &layout.Words.IdentSwitch}) {
         mark(point->Record, *point->Offset, kWordChars, Mark::Switch);
     }
     for (const WordPosition& slot : layout.Words.IdentSlots) {

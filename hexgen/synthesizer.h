@@ -48,7 +48,7 @@ bool IsSynthesizerParameter(double value);
 
 struct SynthesizerData {
     double CorrectedReference = 0;
-    int Divider = 0;            // total output divider D, 6 to 768
+    int Divider = 0;               // total output divider D, 6 to 768
     std::uint8_t DividerCode = 0;  // 0x70 down to 0x00
     double Ratio = 0;
     double P1 = 0;

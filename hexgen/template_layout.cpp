@@ -70,13 +70,12 @@ TemplateLayout FindTemplateLayout(const TemplateRecords& records) {
 
 std::size_t Require(const PatchPoint& point, const std::filesystem::path& templatePath) {
     if (!point.Offset) {
-        throw FileError(templatePath, "In der Vorlage " + QuotePath(templatePath) +
-                                          " fehlt in Datensatz " + std::to_string(point.Record) +
-                                          " das Wort \"" + point.Word + "\" (" +
-                                          (point.Ordinal > 0
-                                               ? std::to_string(point.Ordinal) + ". "
-                                               : std::string()) +
-                                          point.Role + ").");
+        throw FileError(
+            templatePath,
+            "In der Vorlage " + QuotePath(templatePath) + " fehlt in Datensatz " +
+                std::to_string(point.Record) + " das Wort \"" + point.Word + "\" (" +
+                (point.Ordinal > 0 ? std::to_string(point.Ordinal) + ". " : std::string()) +
+                point.Role + ").");
     }
     return *point.Offset;
 }
