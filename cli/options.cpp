@@ -68,6 +68,13 @@ std::string ParseIdent(std::string_view option, std::string_view text) {
     return std::string(text);
 }
 
+std::filesystem::path ParsePath(std::string_view option, std::string_view text) {
+    if (text.empty()) {
+        throw UsageError(std::string(option) + ": leerer Dateiname");
+    }
+    return std::filesystem::path(text);
+}
+
 int ParseUnitMs(std::string_view option, std::string_view text) {
     const std::optional<double> value = ParseStrictDecimal(text);
     const std::string range =
@@ -103,17 +110,25 @@ constexpr OptionEntry kOptions[] = {
     {"", 'C', "VERZ", HelpGroup::Files,
      "Arbeitsverzeichnis (Vorgabe: das aktuelle); relative\n"
      "Pfade der folgenden Optionen gelten darin",
-     [](CliOptions& o, std::string_view, const std::string& v) { o.WorkingDirectory = v; }},
+     [](CliOptions& o, std::string_view n, const std::string& v) {
+         o.WorkingDirectory = ParsePath(n, v);
+     }},
     {"--template", 0, "DATEI", HelpGroup::Files, "Vorlage (Vorgabe: Wendalux.txt)",
-     [](CliOptions& o, std::string_view, const std::string& v) { o.TemplatePath = v; }},
+     [](CliOptions& o, std::string_view n, const std::string& v) {
+         o.TemplatePath = ParsePath(n, v);
+     }},
     {"--settings", 0, "DATEI", HelpGroup::Files, "Einstellungsdatei (Vorgabe: init.txt)",
-     [](CliOptions& o, std::string_view, const std::string& v) { o.SettingsPath = v; }},
+     [](CliOptions& o, std::string_view n, const std::string& v) {
+         o.SettingsPath = ParsePath(n, v);
+     }},
     {"--output", 'o', "DATEI", HelpGroup::Files, "Ausgabedatei (Vorgabe: Wendalux.hex)",
-     [](CliOptions& o, std::string_view, const std::string& v) { o.OutputPath = v; }},
+     [](CliOptions& o, std::string_view n, const std::string& v) {
+         o.OutputPath = ParsePath(n, v);
+     }},
     {"--wav", 0, "DATEI", HelpGroup::Files,
      "die Kennung zusätzlich als Ton (WAV, 16 Bit mono,\n"
      "8000 Hz, 700 Hz mit weichen Flanken)",
-     [](CliOptions& o, std::string_view, const std::string& v) { o.WavPath = v; }},
+     [](CliOptions& o, std::string_view n, const std::string& v) { o.WavPath = ParsePath(n, v); }},
     {"--unit-ms", 0, "MS", HelpGroup::Files,
      "Dauer einer Morse-Einheit im Ton, 10 bis 1000 ms\n"
      "(Vorgabe: 80)",
@@ -157,13 +172,30 @@ constexpr OptionEntry kOptions[] = {
      [](CliOptions& o, std::string_view, const std::string&) { o.Version = true; }},
 };
 
-const OptionEntry* FindLong(std::string_view name) {
+// A long option by its name or, as getopt_long takes it, by an abbreviation that fits only one;
+// throws UsageError for an unknown or ambiguous name.
+const OptionEntry& FindLong(std::string_view name, std::string_view argument) {
+    std::vector<const OptionEntry*> candidates;
     for (const OptionEntry& entry : kOptions) {
-        if (!entry.Long.empty() && entry.Long == name) {
-            return &entry;
+        if (entry.Long.empty() || !entry.Long.starts_with(name)) {
+            continue;
         }
+        if (entry.Long == name) {
+            return entry;
+        }
+        candidates.push_back(&entry);
     }
-    return nullptr;
+    if (candidates.empty()) {
+        throw UsageError("unbekannte Option " + QuoteText(argument) + " (siehe --help)");
+    }
+    if (candidates.size() > 1) {
+        std::string names;
+        for (const OptionEntry* candidate : candidates) {
+            names += (names.empty() ? "" : ", ") + std::string(candidate->Long);
+        }
+        throw UsageError("mehrdeutige Option " + QuoteText(name) + ": " + names);
+    }
+    return *candidates.front();
 }
 
 const OptionEntry* FindShort(char letter) {
@@ -210,11 +242,8 @@ class ArgumentParser {
 
     void LongOption(std::string_view argument) {
         const std::size_t equals = argument.find('=');
-        const std::string_view name = argument.substr(0, equals);
-        const OptionEntry* entry = FindLong(name);
-        if (entry == nullptr) {
-            throw UsageError("unbekannte Option " + QuoteText(argument) + " (siehe --help)");
-        }
+        const OptionEntry* entry = &FindLong(argument.substr(0, equals), argument);
+        const std::string_view name = entry->Long;
         if (!entry->TakesValue()) {
             if (equals != std::string_view::npos) {
                 throw UsageError("Option " + std::string(name) + " nimmt keinen Wert (" +
@@ -372,15 +401,17 @@ kodieren oder externe Morsetaste wählen, HEX-Datei schreiben – derselbe
 Ablauf wie im Fenster.
 
 inspect DATEI: liest ein Abbild (etwa Wendalux.hex oder ein aus dem Chip
-gelesenes) zurück. Prüft es als Intel-HEX (jeder Fehler mit Zeilennummer),
-vergleicht es Wort für Wort mit der Vorlage (jedes Wort außerhalb der
-Platzhalter und Schalter muss ihres sein) und zeigt P1, P2, die Ziffer F von
-P3, den Teilercode, die Frequenz mit der korrigierten Referenz der
-Einstellungen oder Optionen, die PLL-Frequenz, beide Schalter und die Kennung
-als Bytes, Einheiten, Punkte und Striche und Text. Zeichen ohne Morsezeichen
-erscheinen als „·“; Leerzeichen und solche Zeichen am Ende der Kennung sind
-nicht von der Auffüllung zu unterscheiden und fehlen. DATEI gilt wie die
-anderen Dateien im Arbeitsverzeichnis (-C).
+gelesenes) zurück. Liest es als Intel-HEX mit Datensätzen jeder Länge in
+jeder Reihenfolge (jeder Fehler mit Zeilennummer), vergleicht den
+Speicherinhalt Wort für Wort mit der Vorlage (jedes Wort außerhalb der
+Platzhalter und Schalter muss ihres sein, das Kalibrierwort an 0x1FF
+ausgenommen) und zeigt P1, P2, die Ziffer F von P3, den Teilercode, die
+Frequenz mit der korrigierten Referenz der Einstellungen oder Optionen, die
+PLL-Frequenz, beide Schalter, was die Bake sendet, das Kalibrierwort und die
+Kennung als Bytes, Einheiten, Punkte und Striche und Text. Zeichen ohne
+Morsezeichen erscheinen als „·“; Leerzeichen und solche Zeichen am Ende der
+Kennung sind nicht von der Auffüllung zu unterscheiden und fehlen. DATEI gilt
+wie die anderen Dateien im Arbeitsverzeichnis (-C).
 
 Dateien:
 )") + GroupHelp(HelpGroup::Files) +
@@ -394,7 +425,10 @@ Schalter:
 )" + GroupHelp(HelpGroup::Switches) +
            R"(
 Werte als --opt=WERT oder --opt WERT, kurze Optionen als -C VERZ oder -CVERZ;
-kurze Schalter lassen sich bündeln (-nh); -- beendet die Optionen.
+kurze Schalter lassen sich bündeln (-nh); lange Optionen lassen sich
+abkürzen, solange eindeutig (--freq 10.1); -- beendet die Optionen. -o und
+--wav dürfen weder die Vorlage noch die Einstellungsdatei noch einander
+nennen; beide Dateien werden zusammen geschrieben oder keine.
 
 Die Werte der Einstellungsdatei werden wie beim Start des Fensters
 korrigiert: ein Komma beendet die Zahl (12,5 wird 12.), die Frequenz wird
@@ -410,12 +444,20 @@ correction, corrected_reference_mhz, divider, divider_code, ratio, p1, p2,
 p3, achieved_frequency_mhz, pll_mhz, error_hz, ident_enabled,
 external_keying, morse_bits, morse_code, morse_units, morse_truncated,
 ident_bytes, unencoded_characters, synthesizer_records (die vier Datensätze),
-output, wav. Bei inspect: file, template, records, reference_mhz,
-correction, corrected_reference_mhz, divider, divider_code, p1, p2, p3,
-p3_digit, achieved_frequency_mhz, pll_mhz, ident_enabled, external_keying,
-ident_bytes, morse_bits, morse_code, morse_units, ident_text, ident_cut,
-current, first_different_line; bei einem fehlerhaften Abbild: file,
+output, wav, transmits (external_keying, identification_and_carrier oder
+carrier_only), warnings. Bei inspect: file, template, records,
+reference_mhz, correction, corrected_reference_mhz, divider, divider_code,
+p1, p2, p3, p3_digit, achieved_frequency_mhz, pll_mhz, ident_enabled,
+external_keying, ident_bytes, morse_bits, morse_code, morse_units,
+ident_text, ident_cut, current, first_different_line, transmits, layout
+(template oder other), calibration_word, calibration_movlw, same_bytes,
+first_different_word, warnings; bei einem fehlerhaften Abbild: file,
 template, records, defects (je line und message).
+
+Warnungen (nicht Fehler): eine PLL-Frequenz außerhalb von 600 bis 900 MHz
+oder ein Rückkopplungsverhältnis außerhalb von 15 bis 90 (Nennbereich des
+Synthesizers) steht im Bericht; ein Datensatz der Vorlage mit falscher
+Prüfsumme, der unverändert übernommen wird, auf der Standardfehlerausgabe.
 
 Rückgabewerte:
   0  Erfolg; bei inspect: DATEI ist ein Abbild der Vorlage und entschlüsselt
@@ -424,8 +466,8 @@ Rückgabewerte:
   2  falscher Aufruf oder unbrauchbare Eingabe (die Meldung nennt Option,
      Wert und gültigen Bereich); bei inspect: DATEI ist fehlerhaft oder kein
      Abbild dieser Vorlage (jeder Befund mit Zeile oder Wort)
-  3  nur inspect --expect-current: DATEI ist ein Abbild, aber nicht das, was
-     die aktuellen Eingaben erzeugen
+  3  nur inspect --expect-current: DATEI ist ein Abbild, enthält aber nicht das
+     Programm, das die aktuellen Eingaben erzeugen
 )";
 }
 

@@ -120,13 +120,13 @@ TEST_F(CliRunTest, JsonOfTheWorkedExampleHasEveryKeyInOrderWithExactValues) {
     WriteWorkedExampleSettings();
     const JsonValue json = RunJson({});
 
-    EXPECT_THAT(
-        json.Keys(),
-        ElementsAre("reference_mhz", "frequency_mhz", "correction", "corrected_reference_mhz",
-                    "divider", "divider_code", "ratio", "p1", "p2", "p3", "achieved_frequency_mhz",
-                    "pll_mhz", "error_hz", "ident_enabled", "external_keying", "morse_bits",
-                    "morse_code", "morse_units", "morse_truncated", "ident_bytes",
-                    "unencoded_characters", "synthesizer_records", "output", "wav"));
+    EXPECT_THAT(json.Keys(),
+                ElementsAre("reference_mhz", "frequency_mhz", "correction",
+                            "corrected_reference_mhz", "divider", "divider_code", "ratio", "p1",
+                            "p2", "p3", "achieved_frequency_mhz", "pll_mhz", "error_hz",
+                            "ident_enabled", "external_keying", "morse_bits", "morse_code",
+                            "morse_units", "morse_truncated", "ident_bytes", "unencoded_characters",
+                            "synthesizer_records", "output", "wav", "transmits", "warnings"));
     EXPECT_EQ(json["reference_mhz"].Number(), 25);
     EXPECT_EQ(json["frequency_mhz"].Number(), 144.3);
     EXPECT_EQ(json["correction"].Number(), 1);
@@ -154,6 +154,8 @@ TEST_F(CliRunTest, JsonOfTheWorkedExampleHasEveryKeyInOrderWithExactValues) {
     EXPECT_THAT(json["unencoded_characters"].Strings(), IsEmpty());
     EXPECT_EQ(json["output"].Text, (Dir() / "Wendalux.hex").string());
     EXPECT_EQ(json["wav"].Type, JsonValue::Kind::Null);
+    EXPECT_EQ(json["transmits"].Text, "identification_and_carrier");
+    EXPECT_THAT(json["warnings"].Strings(), IsEmpty());  // PLL 865.8 MHz, ratio 34.6
 
     const std::vector<std::string> expected = ExpectedRecords({});
     EXPECT_EQ(json["synthesizer_records"].Strings(), SynthesizerRecordsOf(expected));
