@@ -37,6 +37,9 @@ int Generate(const CliOptions& options) {
     if (result.Image.Morse.Truncated) {
         PrintMessage(kMorseTruncatedMessage);
     }
+    for (const std::string& warning : result.Image.TemplateWarnings) {
+        PrintMessage("Warnung: " + warning);
+    }
     return WriteStandardOutput(options.Json ? RenderJson(result) : RenderReport(result));
 }
 

@@ -1,8 +1,12 @@
 #include "cli/generation.h"
 
+#include <sys/stat.h>
+
 #include <system_error>
+#include <vector>
 
 #include "core/errors.h"
+#include "core/file_io.h"
 #include "core/morse_audio.h"
 #include "core/number_parser.h"
 #include "core/settings_file.h"
@@ -89,6 +93,92 @@ std::string DescribeInputs(const GenerationInputs& inputs) {
            ShortestDecimal(values.CorrectionFactor) + " (" + inputs.CorrectionSource + ")";
 }
 
+// A file as the system knows it: the same device and inode where it exists, else the same
+// path with links and "..", "." resolved as far as the path exists.
+struct FileIdentity {
+    bool Exists = false;
+    std::uintmax_t Device = 0;
+    std::uintmax_t Inode = 0;
+    std::filesystem::path Resolved;
+
+    bool operator==(const FileIdentity& other) const {
+        return Exists == other.Exists && (Exists ? Device == other.Device && Inode == other.Inode
+                                                 : Resolved == other.Resolved);
+    }
+};
+
+FileIdentity IdentityOf(const std::filesystem::path& path) {
+    FileIdentity identity;
+    struct stat status {};
+    if (::stat(path.c_str(), &status) == 0) {
+        identity.Exists = true;
+        identity.Device = status.st_dev;
+        identity.Inode = status.st_ino;
+        return identity;
+    }
+    std::error_code error;
+    identity.Resolved = std::filesystem::weakly_canonical(std::filesystem::absolute(path), error);
+    if (error) {
+        identity.Resolved = std::filesystem::absolute(path).lexically_normal();
+    }
+    return identity;
+}
+
+void RefuseOutputsOverInputs(const RunPaths& paths) {
+    struct Named {
+        const char* Role;
+        std::filesystem::path Path;
+    };
+    std::vector<Named> inputs = {{"die Vorlage", paths.Template},
+                                 {"die Einstellungsdatei", paths.Settings}};
+    std::vector<Named> outputs = {{"-o/--output", paths.Output}};
+    if (paths.Wav) {
+        outputs.push_back({"--wav", *paths.Wav});
+    }
+    for (std::size_t i = 0; i < outputs.size(); ++i) {
+        const FileIdentity output = IdentityOf(outputs[i].Path);
+        for (const Named& input : inputs) {
+            if (output == IdentityOf(input.Path)) {
+                throw UsageError(std::string(outputs[i].Role) + " " + QuotePath(outputs[i].Path) +
+                                 " ist " + input.Role + " " + QuotePath(input.Path) +
+                                 "; sie würde überschrieben. Bitte eine andere Ausgabedatei "
+                                 "nennen.");
+            }
+        }
+        for (std::size_t j = 0; j < i; ++j) {
+            if (output == IdentityOf(outputs[j].Path)) {
+                throw UsageError(std::string(outputs[i].Role) + " " + QuotePath(outputs[i].Path) +
+                                 " ist dieselbe Datei wie " + outputs[j].Role + " " +
+                                 QuotePath(outputs[j].Path) +
+                                 "; bitte zwei verschiedene Dateien nennen.");
+            }
+        }
+    }
+}
+
+void RefuseSilentSound(const MorseBitString& morse, const std::string& ident) {
+    if (morse.Bits.find('1') != std::string::npos) {
+        return;
+    }
+    throw UsageError("--wav: die Kennung " + QuoteText(ident) +
+                     (ident.empty() ? " ist leer" : " hat kein Zeichen mit Morsezeichen") +
+                     " und gibt keinen Ton; es wird keine Tondatei geschrieben.");
+}
+
+// The HEX file and the sound file together: both are written or neither.
+void WriteOutputs(const RunPaths& paths, GenerationResult& result) {
+    const std::string hex = HexFileBytes(result.Image.Records);
+    std::string wav;
+    std::vector<PendingFile> files = {{paths.Output, hex}};
+    if (paths.Wav) {
+        wav = MorseWaveBytes(result.Image.Morse.Bits, result.UnitMs);
+        files.push_back({*paths.Wav, wav});
+    }
+    WriteFilesAtomically(files);
+    result.Output = paths.Output;
+    result.Wav = paths.Wav;
+}
+
 }  // namespace
 
 void RequireWorkingDirectory(const std::filesystem::path& directory) {
@@ -146,18 +236,17 @@ GenerationInputs GatherInputs(const CliOptions& options, const RunPaths& paths,
 GenerationResult RunGeneration(const CliOptions& options) {
     RequireWorkingDirectory(options.WorkingDirectory);
     const RunPaths paths = ResolvePaths(options);
+    RefuseOutputsOverInputs(paths);
 
     GenerationResult result;
     result.Inputs = GatherInputs(options, paths, true);
     result.Image = GenerateWithInputs(result.Inputs, ReadTemplate(paths.Template), paths);
     result.UnitMs = options.UnitMs.value_or(kDefaultUnitMs);
+    if (paths.Wav) {
+        RefuseSilentSound(result.Image.Morse, result.Inputs.Values.IdentText);
+    }
     if (!options.DryRun) {
-        WriteImageFile(paths.Output, result.Image.Records);
-        result.Output = paths.Output;
-        if (paths.Wav) {
-            WriteMorseWave(*paths.Wav, result.Image.Morse.Bits, result.UnitMs);
-            result.Wav = paths.Wav;
-        }
+        WriteOutputs(paths, result);
     }
     return result;
 }

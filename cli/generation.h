@@ -16,7 +16,7 @@ struct RunPaths {
     std::filesystem::path Output;
     std::optional<std::filesystem::path> Wav;  // --wav
     std::filesystem::path Inspected;           // inspect FILE
-    bool SettingsGiven = false;  // --settings named the file, so it must exist
+    bool SettingsGiven = false;                // --settings named the file, so it must exist
 };
 
 // The inputs and switches of one image, and where the three numbers came from (for messages).

@@ -14,24 +14,11 @@ void RequireUsableReference(const GenerationInputs& inputs, double corrected) {
     if (corrected > 0 && std::isfinite(corrected)) {
         return;
     }
-    throw InputError("Die korrigierte Referenzfrequenz " + ShortestDecimal(corrected) +
-                     " MHz (Referenz " + ShortestDecimal(inputs.Values.ReferenceFrequency) +
-                     " MHz aus " + inputs.ReferenceSource + " × Korrekturfaktor " +
-                     ShortestDecimal(inputs.Values.CorrectionFactor) + " aus " +
-                     inputs.CorrectionSource +
-                     ") ist ungültig: sie muss eine endliche Zahl größer als 0 sein.");
-}
-
-// The first line of the file that differs from the generated records, 0 when only the line
-// ends differ.
-int FirstDifferentLine(const std::vector<std::string>& lines, const TemplateRecords& records) {
-    for (int n = 1; n <= kTemplateRecordCount; ++n) {
-        if (static_cast<std::size_t>(n) > lines.size() || lines[n - 1] != records[n]) {
-            return n;
-        }
-    }
-    return lines.size() > static_cast<std::size_t>(kTemplateRecordCount) ? kTemplateRecordCount + 1
-                                                                         : 0;
+    throw InputError(
+        "Die korrigierte Referenzfrequenz " + ShortestDecimal(corrected) + " MHz (Referenz " +
+        ShortestDecimal(inputs.Values.ReferenceFrequency) + " MHz aus " + inputs.ReferenceSource +
+        " × Korrekturfaktor " + ShortestDecimal(inputs.Values.CorrectionFactor) + " aus " +
+        inputs.CorrectionSource + ") ist ungültig: sie muss eine endliche Zahl größer als 0 sein.");
 }
 
 }  // namespace
@@ -59,12 +46,16 @@ InspectionResult RunInspection(const CliOptions& options) {
     result.Synthesizer = SynthesizerOf(result.Image.Contents, corrected);
     result.AchievedFrequency = AchievedFrequency(result.Synthesizer);
     result.PllFrequency = PllFrequency(result.Synthesizer);
+    result.Warnings = SynthesizerWarnings(result.Synthesizer);
 
     if (options.ExpectCurrent) {
         const GeneratedImage current = GenerateWithInputs(result.Inputs, records, paths);
-        result.Current = bytes == HexFileBytes(current.Records);
-        if (!*result.Current) {
-            result.FirstDifferentLine = FirstDifferentLine(lines, current.Records);
+        const HexMemory& memory = result.Image.Memory;
+        result.FirstDifferentWord = FirstDifferentWord(memory, MemoryOfRecords(current.Records));
+        result.Current = !result.FirstDifferentWord;
+        result.SameBytes = bytes == HexFileBytes(current.Records);
+        if (result.FirstDifferentWord) {
+            result.FirstDifferentLine = LineOfWord(memory, *result.FirstDifferentWord);
         }
     }
     return result;

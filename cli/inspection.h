@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -13,13 +14,18 @@ namespace wendalux::cli {
 struct InspectionResult {
     RunPaths Paths;
     std::size_t RecordCount = 0;
-    GenerationInputs Inputs;       // reference and correction; the rest with --expect-current
-    ImageInspection Image;         // defects, or the decoded contents
-    SynthesizerData Synthesizer;   // decoded, with the corrected reference of the inputs
-    double AchievedFrequency = 0;  // MHz
-    double PllFrequency = 0;       // MHz
-    std::optional<bool> Current;   // with --expect-current: the file is what they generate
-    int FirstDifferentLine = 0;    // when not current: the first line that differs, 0 line ends
+    GenerationInputs Inputs;            // reference and correction; the rest with --expect-current
+    ImageInspection Image;              // defects, or the decoded contents
+    SynthesizerData Synthesizer;        // decoded, with the corrected reference of the inputs
+    double AchievedFrequency = 0;       // MHz
+    double PllFrequency = 0;            // MHz
+    std::vector<std::string> Warnings;  // the decoded setting outside the synthesizer's ratings
+    // With --expect-current: whether the file holds the program the current inputs generate,
+    // whatever its layout, and whether it is byte for byte the file they write.
+    std::optional<bool> Current;
+    std::optional<bool> SameBytes;
+    std::optional<std::uint32_t> FirstDifferentWord;  // when not current
+    int FirstDifferentLine = 0;  // the file's line that holds that word; 0: the file lacks it
 };
 
 // inspect FILE: the template, the inputs, the image read and decoded, and with

@@ -68,6 +68,13 @@ std::string ParseIdent(std::string_view option, std::string_view text) {
     return std::string(text);
 }
 
+std::filesystem::path ParsePath(std::string_view option, std::string_view text) {
+    if (text.empty()) {
+        throw UsageError(std::string(option) + ": leerer Dateiname");
+    }
+    return std::filesystem::path(text);
+}
+
 int ParseUnitMs(std::string_view option, std::string_view text) {
     const std::optional<double> value = ParseStrictDecimal(text);
     const std::string range =
@@ -83,65 +90,112 @@ int ParseUnitMs(std::string_view option, std::string_view text) {
     return static_cast<int>(*value);
 }
 
-// One option: its long name, its short letter (0: none), whether it takes a value, and what it
-// does with the value ("" for a flag).
+// One option: its long name, its short letter (0: none), the name of its value ("" for a flag),
+// its place and lines in the help, and what it does with the value.
+enum class HelpGroup { Files, Inputs, Switches };
+
 struct OptionEntry {
     std::string_view Long;
     char Short;
-    bool TakesValue;
+    std::string_view ValueName;
+    HelpGroup Group;
+    std::string_view Help;  // lines after the first are indented to the help column
     void (*Apply)(CliOptions& options, std::string_view name, const std::string& value);
+
+    bool TakesValue() const { return !ValueName.empty(); }
 };
 
+// In the order of the help.
 constexpr OptionEntry kOptions[] = {
-    {"--help", 'h', false,
-     [](CliOptions& o, std::string_view, const std::string&) { o.Help = true; }},
-    {"--version", 0, false,
-     [](CliOptions& o, std::string_view, const std::string&) { o.Version = true; }},
-    {"--dry-run", 'n', false,
-     [](CliOptions& o, std::string_view, const std::string&) { o.DryRun = true; }},
-    {"--json", 0, false,
-     [](CliOptions& o, std::string_view, const std::string&) { o.Json = true; }},
-    {"--no-ident", 0, false,
-     [](CliOptions& o, std::string_view, const std::string&) { o.NoIdent = true; }},
-    {"--external-key", 0, false,
-     [](CliOptions& o, std::string_view, const std::string&) { o.ExternalKey = true; }},
-    {"--expect-current", 0, false,
-     [](CliOptions& o, std::string_view, const std::string&) { o.ExpectCurrent = true; }},
-    {"", 'C', true,
-     [](CliOptions& o, std::string_view, const std::string& v) { o.WorkingDirectory = v; }},
-    {"--template", 0, true,
-     [](CliOptions& o, std::string_view, const std::string& v) { o.TemplatePath = v; }},
-    {"--settings", 0, true,
-     [](CliOptions& o, std::string_view, const std::string& v) { o.SettingsPath = v; }},
-    {"--output", 'o', true,
-     [](CliOptions& o, std::string_view, const std::string& v) { o.OutputPath = v; }},
-    {"--wav", 0, true,
-     [](CliOptions& o, std::string_view, const std::string& v) { o.WavPath = v; }},
-    {"--unit-ms", 0, true,
+    {"", 'C', "VERZ", HelpGroup::Files,
+     "Arbeitsverzeichnis (Vorgabe: das aktuelle); relative\n"
+     "Pfade der folgenden Optionen gelten darin",
+     [](CliOptions& o, std::string_view n, const std::string& v) {
+         o.WorkingDirectory = ParsePath(n, v);
+     }},
+    {"--template", 0, "DATEI", HelpGroup::Files, "Vorlage (Vorgabe: Wendalux.txt)",
+     [](CliOptions& o, std::string_view n, const std::string& v) {
+         o.TemplatePath = ParsePath(n, v);
+     }},
+    {"--settings", 0, "DATEI", HelpGroup::Files, "Einstellungsdatei (Vorgabe: init.txt)",
+     [](CliOptions& o, std::string_view n, const std::string& v) {
+         o.SettingsPath = ParsePath(n, v);
+     }},
+    {"--output", 'o', "DATEI", HelpGroup::Files, "Ausgabedatei (Vorgabe: Wendalux.hex)",
+     [](CliOptions& o, std::string_view n, const std::string& v) {
+         o.OutputPath = ParsePath(n, v);
+     }},
+    {"--wav", 0, "DATEI", HelpGroup::Files,
+     "die Kennung zusätzlich als Ton (WAV, 16 Bit mono,\n"
+     "8000 Hz, 700 Hz mit weichen Flanken)",
+     [](CliOptions& o, std::string_view n, const std::string& v) { o.WavPath = ParsePath(n, v); }},
+    {"--unit-ms", 0, "MS", HelpGroup::Files,
+     "Dauer einer Morse-Einheit im Ton, 10 bis 1000 ms\n"
+     "(Vorgabe: 80)",
      [](CliOptions& o, std::string_view n, const std::string& v) { o.UnitMs = ParseUnitMs(n, v); }},
-    {"--reference", 0, true,
+    {"--reference", 0, "MHZ", HelpGroup::Inputs,
+     "Frequenz des Referenzoszillators in MHz, größer als 0",
      [](CliOptions& o, std::string_view n, const std::string& v) {
          o.Reference = ParseReference(n, v);
      }},
-    {"--frequency", 0, true,
+    {"--frequency", 0, "MHZ", HelpGroup::Inputs, "Sendefrequenz in MHz, 0.313 bis 200",
      [](CliOptions& o, std::string_view n, const std::string& v) {
          o.Frequency = ParseDecimalInRange(n, v, kMinFrequency, kMaxFrequency, "MHz");
      }},
-    {"--correction", 0, true,
+    {"--correction", 0, "FAKTOR", HelpGroup::Inputs, "Korrekturfaktor, 0.99 bis 1.11",
      [](CliOptions& o, std::string_view n, const std::string& v) {
          o.Correction = ParseDecimalInRange(n, v, kMinCorrection, kMaxCorrection, "");
      }},
-    {"--ident", 0, true,
+    {"--ident", 0, "TEXT", HelpGroup::Inputs,
+     "Kennung, die als Morsecode gesendet wird (UTF-8);\n"
+     "ein leerer Text schaltet die Kennung ab",
      [](CliOptions& o, std::string_view n, const std::string& v) { o.Ident = ParseIdent(n, v); }},
+    {"--no-ident", 0, "", HelpGroup::Switches,
+     "Kennung nicht senden (ihre Bytes werden trotzdem\n"
+     "geschrieben)",
+     [](CliOptions& o, std::string_view, const std::string&) { o.NoIdent = true; }},
+    {"--external-key", 0, "", HelpGroup::Switches, "externe Morsetaste (Tastung über MCLR)",
+     [](CliOptions& o, std::string_view, const std::string&) { o.ExternalKey = true; }},
+    {"--dry-run", 'n', "", HelpGroup::Switches, "nichts schreiben, nur berechnen und berichten",
+     [](CliOptions& o, std::string_view, const std::string&) { o.DryRun = true; }},
+    {"--expect-current", 0, "", HelpGroup::Switches,
+     "nur inspect: prüfen, ob DATEI genau das ist, was die\n"
+     "aktuellen Eingaben und Schalter erzeugen",
+     [](CliOptions& o, std::string_view, const std::string&) { o.ExpectCurrent = true; }},
+    {"--json", 0, "", HelpGroup::Switches,
+     "ein JSON-Objekt auf der Standardausgabe statt des\n"
+     "Berichts",
+     [](CliOptions& o, std::string_view, const std::string&) { o.Json = true; }},
+    {"--help", 'h', "", HelpGroup::Switches, "diese Hilfe",
+     [](CliOptions& o, std::string_view, const std::string&) { o.Help = true; }},
+    {"--version", 0, "", HelpGroup::Switches, "Programmname und Version",
+     [](CliOptions& o, std::string_view, const std::string&) { o.Version = true; }},
 };
 
-const OptionEntry* FindLong(std::string_view name) {
+// A long option by its name or, as getopt_long takes it, by an abbreviation that fits only one;
+// throws UsageError for an unknown or ambiguous name.
+const OptionEntry& FindLong(std::string_view name, std::string_view argument) {
+    std::vector<const OptionEntry*> candidates;
     for (const OptionEntry& entry : kOptions) {
-        if (!entry.Long.empty() && entry.Long == name) {
-            return &entry;
+        if (entry.Long.empty() || !entry.Long.starts_with(name)) {
+            continue;
         }
+        if (entry.Long == name) {
+            return entry;
+        }
+        candidates.push_back(&entry);
     }
-    return nullptr;
+    if (candidates.empty()) {
+        throw UsageError("unbekannte Option " + QuoteText(argument) + " (siehe --help)");
+    }
+    if (candidates.size() > 1) {
+        std::string names;
+        for (const OptionEntry* candidate : candidates) {
+            names += (names.empty() ? "" : ", ") + std::string(candidate->Long);
+        }
+        throw UsageError("mehrdeutige Option " + QuoteText(name) + ": " + names);
+    }
+    return *candidates.front();
 }
 
 const OptionEntry* FindShort(char letter) {
@@ -188,12 +242,9 @@ class ArgumentParser {
 
     void LongOption(std::string_view argument) {
         const std::size_t equals = argument.find('=');
-        const std::string_view name = argument.substr(0, equals);
-        const OptionEntry* entry = FindLong(name);
-        if (entry == nullptr) {
-            throw UsageError("unbekannte Option " + QuoteText(argument) + " (siehe --help)");
-        }
-        if (!entry->TakesValue) {
+        const OptionEntry* entry = &FindLong(argument.substr(0, equals), argument);
+        const std::string_view name = entry->Long;
+        if (!entry->TakesValue()) {
             if (equals != std::string_view::npos) {
                 throw UsageError("Option " + std::string(name) + " nimmt keinen Wert (" +
                                  QuoteText(argument.substr(equals + 1)) + ")");
@@ -218,7 +269,7 @@ class ArgumentParser {
                                  (argument.size() > 2 ? " in " + QuoteText(argument) : "") +
                                  " (siehe --help)");
             }
-            if (!entry->TakesValue) {
+            if (!entry->TakesValue()) {
                 entry->Apply(options_, name, "");
                 continue;
             }
@@ -296,8 +347,52 @@ std::string VersionText() {
     return std::string("wendalux-cli ") + WENDALUX_VERSION + "\n";
 }
 
+namespace {
+
+constexpr std::size_t kHelpColumn = 24;
+
+// "  -o, --output DATEI", "  -C VERZ" or "      --template DATEI", then the help lines, the first
+// beside it when it leaves room, each further one indented to the help column.
+std::string OptionHelp(const OptionEntry& entry) {
+    std::string left = entry.Short != 0 ? std::string("  -") + entry.Short : std::string("    ");
+    if (!entry.Long.empty()) {
+        left += entry.Short != 0 ? ", " : "  ";
+        left += entry.Long;
+    }
+    if (entry.TakesValue()) {
+        left += ' ';
+        left += entry.ValueName;
+    }
+    std::string text = left;
+    if (left.size() + 2 <= kHelpColumn) {
+        text.append(kHelpColumn - left.size(), ' ');
+    } else {
+        text += '\n';
+        text.append(kHelpColumn, ' ');
+    }
+    for (const char c : entry.Help) {
+        text += c;
+        if (c == '\n') {
+            text.append(kHelpColumn, ' ');
+        }
+    }
+    return text + '\n';
+}
+
+std::string GroupHelp(HelpGroup group) {
+    std::string text;
+    for (const OptionEntry& entry : kOptions) {
+        if (entry.Group == group) {
+            text += OptionHelp(entry);
+        }
+    }
+    return text;
+}
+
+}  // namespace
+
 std::string HelpText() {
-    return R"(Aufruf: wendalux-cli [OPTIONEN]
+    return std::string(R"(Aufruf: wendalux-cli [OPTIONEN]
         wendalux-cli inspect DATEI [OPTIONEN]
 
 Ohne Befehl: erzeugt den Objektcode der Bake für den PIC10F206 (Wendalux.hex)
@@ -306,52 +401,34 @@ kodieren oder externe Morsetaste wählen, HEX-Datei schreiben – derselbe
 Ablauf wie im Fenster.
 
 inspect DATEI: liest ein Abbild (etwa Wendalux.hex oder ein aus dem Chip
-gelesenes) zurück. Prüft es als Intel-HEX (jeder Fehler mit Zeilennummer),
-vergleicht es Wort für Wort mit der Vorlage (jedes Wort außerhalb der
-Platzhalter und Schalter muss ihres sein) und zeigt P1, P2, die Ziffer F von
-P3, den Teilercode, die Frequenz mit der korrigierten Referenz der
-Einstellungen oder Optionen, die PLL-Frequenz, beide Schalter und die Kennung
-als Bytes, Einheiten, Punkte und Striche und Text. Zeichen ohne Morsezeichen
-erscheinen als „·“; Leerzeichen und solche Zeichen am Ende der Kennung sind
-nicht von der Auffüllung zu unterscheiden und fehlen. DATEI gilt wie die
-anderen Dateien im Arbeitsverzeichnis (-C).
+gelesenes) zurück. Liest es als Intel-HEX mit Datensätzen jeder Länge in
+jeder Reihenfolge (jeder Fehler mit Zeilennummer), vergleicht den
+Speicherinhalt Wort für Wort mit der Vorlage (jedes Wort außerhalb der
+Platzhalter und Schalter muss ihres sein, das Kalibrierwort an 0x1FF
+ausgenommen) und zeigt P1, P2, die Ziffer F von P3, den Teilercode, die
+Frequenz mit der korrigierten Referenz der Einstellungen oder Optionen, die
+PLL-Frequenz, beide Schalter, was die Bake sendet, das Kalibrierwort und die
+Kennung als Bytes, Einheiten, Punkte und Striche und Text. Zeichen ohne
+Morsezeichen erscheinen als „·“; Leerzeichen und solche Zeichen am Ende der
+Kennung sind nicht von der Auffüllung zu unterscheiden und fehlen. DATEI gilt
+wie die anderen Dateien im Arbeitsverzeichnis (-C).
 
 Dateien:
-  -C VERZ               Arbeitsverzeichnis (Vorgabe: das aktuelle); relative
-                        Pfade der folgenden Optionen gelten darin
-      --template DATEI  Vorlage (Vorgabe: Wendalux.txt)
-      --settings DATEI  Einstellungsdatei (Vorgabe: init.txt)
-  -o, --output DATEI    Ausgabedatei (Vorgabe: Wendalux.hex)
-      --wav DATEI       die Kennung zusätzlich als Ton (WAV, 16 Bit mono,
-                        8000 Hz, 700 Hz mit weichen Flanken)
-      --unit-ms MS      Dauer einer Morse-Einheit im Ton, 10 bis 1000 ms
-                        (Vorgabe: 80)
-
-Eingaben (ersetzen die Werte der Einstellungsdatei):
-      --reference MHZ   Frequenz des Referenzoszillators in MHz, größer als 0
-      --frequency MHZ   Sendefrequenz in MHz, 0.313 bis 200
-      --correction FAKTOR
-                        Korrekturfaktor, 0.99 bis 1.11
-      --ident TEXT      Kennung, die als Morsecode gesendet wird (UTF-8);
-                        ein leerer Text schaltet die Kennung ab
-  Zahlen auf der Befehlszeile sind einfache Dezimalzahlen mit Punkt (144.3),
+)") + GroupHelp(HelpGroup::Files) +
+           "\nEingaben (ersetzen die Werte der Einstellungsdatei):\n" +
+           GroupHelp(HelpGroup::Inputs) +
+           R"(  Zahlen auf der Befehlszeile sind einfache Dezimalzahlen mit Punkt (144.3),
   ohne Leerzeichen, Komma oder Exponent. Ein Wert außerhalb des Bereichs ist
   ein Fehler; er wird nicht begrenzt.
 
 Schalter:
-      --no-ident        Kennung nicht senden (ihre Bytes werden trotzdem
-                        geschrieben)
-      --external-key    externe Morsetaste (Tastung über MCLR)
-  -n, --dry-run         nichts schreiben, nur berechnen und berichten
-      --expect-current  nur inspect: prüfen, ob DATEI genau das ist, was die
-                        aktuellen Eingaben und Schalter erzeugen
-      --json            ein JSON-Objekt auf der Standardausgabe statt des
-                        Berichts
-  -h, --help            diese Hilfe
-      --version         Programmname und Version
-
+)" + GroupHelp(HelpGroup::Switches) +
+           R"(
 Werte als --opt=WERT oder --opt WERT, kurze Optionen als -C VERZ oder -CVERZ;
-kurze Schalter lassen sich bündeln (-nh); -- beendet die Optionen.
+kurze Schalter lassen sich bündeln (-nh); lange Optionen lassen sich
+abkürzen, solange eindeutig (--freq 10.1); -- beendet die Optionen. -o und
+--wav dürfen weder die Vorlage noch die Einstellungsdatei noch einander
+nennen; beide Dateien werden zusammen geschrieben oder keine.
 
 Die Werte der Einstellungsdatei werden wie beim Start des Fensters
 korrigiert: ein Komma beendet die Zahl (12,5 wird 12.), die Frequenz wird
@@ -367,12 +444,20 @@ correction, corrected_reference_mhz, divider, divider_code, ratio, p1, p2,
 p3, achieved_frequency_mhz, pll_mhz, error_hz, ident_enabled,
 external_keying, morse_bits, morse_code, morse_units, morse_truncated,
 ident_bytes, unencoded_characters, synthesizer_records (die vier Datensätze),
-output, wav. Bei inspect: file, template, records, reference_mhz,
-correction, corrected_reference_mhz, divider, divider_code, p1, p2, p3,
-p3_digit, achieved_frequency_mhz, pll_mhz, ident_enabled, external_keying,
-ident_bytes, morse_bits, morse_code, morse_units, ident_text, ident_cut,
-current, first_different_line; bei einem fehlerhaften Abbild: file,
+output, wav, transmits (external_keying, identification_and_carrier oder
+carrier_only), warnings. Bei inspect: file, template, records,
+reference_mhz, correction, corrected_reference_mhz, divider, divider_code,
+p1, p2, p3, p3_digit, achieved_frequency_mhz, pll_mhz, ident_enabled,
+external_keying, ident_bytes, morse_bits, morse_code, morse_units,
+ident_text, ident_cut, current, first_different_line, transmits, layout
+(template oder other), calibration_word, calibration_movlw, same_bytes,
+first_different_word, warnings; bei einem fehlerhaften Abbild: file,
 template, records, defects (je line und message).
+
+Warnungen (nicht Fehler): eine PLL-Frequenz außerhalb von 600 bis 900 MHz
+oder ein Rückkopplungsverhältnis außerhalb von 15 bis 90 (Nennbereich des
+Synthesizers) steht im Bericht; ein Datensatz der Vorlage mit falscher
+Prüfsumme, der unverändert übernommen wird, auf der Standardfehlerausgabe.
 
 Rückgabewerte:
   0  Erfolg; bei inspect: DATEI ist ein Abbild der Vorlage und entschlüsselt
@@ -381,8 +466,8 @@ Rückgabewerte:
   2  falscher Aufruf oder unbrauchbare Eingabe (die Meldung nennt Option,
      Wert und gültigen Bereich); bei inspect: DATEI ist fehlerhaft oder kein
      Abbild dieser Vorlage (jeder Befund mit Zeile oder Wort)
-  3  nur inspect --expect-current: DATEI ist ein Abbild, aber nicht das, was
-     die aktuellen Eingaben erzeugen
+  3  nur inspect --expect-current: DATEI ist ein Abbild, enthält aber nicht das
+     Programm, das die aktuellen Eingaben erzeugen
 )";
 }
 

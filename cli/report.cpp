@@ -22,17 +22,6 @@ std::string WholeNumberText(double value) {
     return buffer;
 }
 
-// Twelve significant digits for reading: 25.003 rather than 25.002999999999997; the JSON keeps
-// every digit.
-std::string Readable(double value) {
-    constexpr int kReadableDigits = 12;
-    char buffer[64];
-    const auto end = std::to_chars(buffer, buffer + sizeof buffer, value,
-                                   std::chars_format::general, kReadableDigits)
-                         .ptr;
-    return std::string(buffer, end);
-}
-
 std::string HexParameter(double value) {
     return HexText(static_cast<std::uint64_t>(value), 5);
 }
@@ -137,7 +126,7 @@ std::string IdentLine(const GenerationResult& result) {
 
 std::string ReferenceLine(const ImageInputs& inputs, double corrected) {
     return ShortestDecimal(inputs.ReferenceFrequency) + " MHz × " +
-           ShortestDecimal(inputs.CorrectionFactor) + " = " + Readable(corrected) + " MHz";
+           ShortestDecimal(inputs.CorrectionFactor) + " = " + ReadableDecimal(corrected) + " MHz";
 }
 
 std::string SynthesizerLines(const SynthesizerData& data) {
@@ -148,6 +137,27 @@ std::string SynthesizerLines(const SynthesizerData& data) {
     lines += Line("P2", WholeNumberText(data.P2) + " (" + HexParameter(data.P2) + ")");
     lines += Line("P3", WholeNumberText(data.P3) + " (" + HexParameter(data.P3) + ")");
     return lines;
+}
+
+std::string WarningLines(const std::vector<std::string>& warnings) {
+    std::string lines;
+    for (const std::string& warning : warnings) {
+        lines += Line("Warnung", warning);
+    }
+    return lines;
+}
+
+std::string WordHex(std::uint32_t word) {
+    return "0x" + HexText(word, 3);
+}
+
+std::string CalibrationLine(const std::optional<std::uint16_t>& word) {
+    if (!word) {
+        return "nicht in der Datei (das Programmiergerät behält das des Chips)";
+    }
+    return WordHex(*word) + (IsMovlw(*word) ? " (MOVLW 0x" + HexText(*word & 0xFF, 2) + ")"
+                                            : " (kein MOVLW; die Firmware erwartet dort "
+                                              "MOVLW mit dem Kalibrierwert des Werks)");
 }
 
 std::string OptionalBool(const std::optional<bool>& value) {
@@ -175,6 +185,24 @@ void AddSynthesizerKeys(JsonObject& object, const SynthesizerData& data, bool wi
     object.Add("p3", JsonNumber(data.P3));
 }
 
+std::string CurrentText(const InspectionResult& result) {
+    if (*result.Current) {
+        return std::string("ja: das Programm, das die aktuellen Eingaben erzeugen; ") +
+               (*result.SameBytes ? "Byte für Byte die Datei, die sie schreiben"
+                                  : "der Aufbau der Datei (Datensätze, Zeilenenden) ist ein "
+                                    "anderer als der geschriebenen");
+    }
+    const std::uint32_t word = *result.FirstDifferentWord;
+    std::string text = "nein: ab Wort " + WordHex(word) +
+                       " anders, als die aktuellen Eingaben "
+                       "erzeugen (Datei " +
+                       WordText(result.Image.Memory, word) + ")";
+    if (result.FirstDifferentLine > 0) {
+        text += ", Zeile " + std::to_string(result.FirstDifferentLine);
+    }
+    return text;
+}
+
 }  // namespace
 
 std::string RenderJson(const GenerationResult& result) {
@@ -197,11 +225,17 @@ std::string RenderJson(const GenerationResult& result) {
     object.Add("ident_bytes", JsonStringArray(ByteTexts(result.Image.IdentBytes)));
     object.Add("unencoded_characters", JsonStringArray(result.Image.Morse.Unencoded));
     const TemplateRecords& records = result.Image.Records;
-    object.Add("synthesizer_records",
-               JsonStringArray(std::vector<std::string>(records.begin() + kFirstSynthesizerRecord,
-                                                        records.begin() + kLastSynthesizerRecord + 1)));
+    object.Add("synthesizer_records", JsonStringArray(std::vector<std::string>(
+                                          records.begin() + kFirstSynthesizerRecord,
+                                          records.begin() + kLastSynthesizerRecord + 1)));
     object.Add("output", result.Output ? JsonString(result.Output->string()) : "null");
     object.Add("wav", result.Wav ? JsonString(result.Wav->string()) : "null");
+    object.Add("transmits", JsonString(TransmissionKey(result.Image.Transmits)));
+    std::vector<std::string> warnings = result.Image.TemplateWarnings;
+    for (std::string& warning : SynthesizerWarnings(data)) {
+        warnings.push_back(std::move(warning));
+    }
+    object.Add("warnings", JsonStringArray(warnings));
     return object.Render() + "\n";
 }
 
@@ -213,8 +247,8 @@ std::string RenderReport(const GenerationResult& result) {
     report += Line("Referenz", ReferenceLine(inputs, data.CorrectedReference));
     report += SynthesizerLines(data);
     report += Line("Sollfrequenz", ShortestDecimal(inputs.OutputFrequency) + " MHz");
-    report += Line("Erzeugt", Readable(result.Image.AchievedFrequency) + " MHz");
-    report += Line("PLL", Readable(PllFrequency(data)) + " MHz");
+    report += Line("Erzeugt", ReadableDecimal(result.Image.AchievedFrequency) + " MHz");
+    report += Line("PLL", ReadableDecimal(PllFrequency(data)) + " MHz");
     report += Line("Abweichung", Compact(result.Image.ErrorHz) + " Hz (" + Compact(ppm) + " ppm)");
     report += Line("Kennung", IdentLine(result));
     report += MorseLines(result.Image.Morse.Bits);
@@ -225,12 +259,14 @@ std::string RenderReport(const GenerationResult& result) {
         report += Line("Nicht kodiert", QuotedList(result.Image.Morse.Unencoded));
     }
     report += Line("Externe Taste", inputs.ExternalKeying ? "ein" : "aus");
+    report += Line("Sendet", TransmissionText(result.Image.Transmits));
     report += Line("Ausgabe", result.Output ? result.Output->string() + " geschrieben"
                                             : std::string("nichts geschrieben (--dry-run)"));
     if (result.Wav) {
         report += Line("Ton", result.Wav->string() + " geschrieben (" +
                                   std::to_string(result.UnitMs) + " ms je Einheit)");
     }
+    report += WarningLines(SynthesizerWarnings(data));
     return report;
 }
 
@@ -256,9 +292,21 @@ std::string RenderInspectionJson(const InspectionResult& result) {
     object.Add("ident_text", JsonString(contents.Morse.Text));
     object.Add("ident_cut", JsonBool(contents.Morse.LastCharacterCut));
     object.Add("current", OptionalBool(result.Current));
-    object.Add("first_different_line", result.Current && !*result.Current
-                                           ? std::to_string(result.FirstDifferentLine)
+    object.Add("first_different_line",
+               result.Current && !*result.Current && result.FirstDifferentLine > 0
+                   ? std::to_string(result.FirstDifferentLine)
+                   : std::string("null"));
+    object.Add("transmits", JsonString(TransmissionKey(contents.Transmits)));
+    object.Add("layout", JsonString(result.Image.LayoutAsTemplate ? "template" : "other"));
+    const std::optional<std::uint16_t>& calibration = result.Image.CalibrationWord;
+    object.Add("calibration_word", calibration ? std::to_string(*calibration) : "null");
+    object.Add("calibration_movlw",
+               OptionalBool(calibration ? std::optional(IsMovlw(*calibration)) : std::nullopt));
+    object.Add("same_bytes", OptionalBool(result.SameBytes));
+    object.Add("first_different_word", result.FirstDifferentWord
+                                           ? std::to_string(*result.FirstDifferentWord)
                                            : std::string("null"));
+    object.Add("warnings", JsonStringArray(result.Warnings));
     return object.Render() + "\n";
 }
 
@@ -267,12 +315,17 @@ std::string RenderInspectionReport(const InspectionResult& result) {
     const SynthesizerData& data = result.Synthesizer;
     std::string report;
     report += Line("Datei", result.Paths.Inspected.string() + " (" +
-                                std::to_string(result.RecordCount) + " Datensätze)");
+                                Counted(result.RecordCount, "Datensatz", "Datensätze") + ")");
     report += Line("Vorlage", result.Paths.Template.string() + ": Abbild dieser Vorlage");
+    report += Line("Aufbau", result.Image.LayoutAsTemplate
+                                 ? "wie die Vorlage"
+                                 : "eigener (andere Datensätze als die Vorlage, etwa aus dem "
+                                   "Chip gelesen); verglichen wird der Speicherinhalt");
+    report += Line("Kalibrierwort", CalibrationLine(result.Image.CalibrationWord));
     report += Line("Referenz", ReferenceLine(result.Inputs.Values, data.CorrectedReference));
     report += SynthesizerLines(data);
-    report += Line("Erzeugt", Readable(result.AchievedFrequency) + " MHz");
-    report += Line("PLL", Readable(result.PllFrequency) + " MHz");
+    report += Line("Erzeugt", ReadableDecimal(result.AchievedFrequency) + " MHz");
+    report += Line("PLL", ReadableDecimal(result.PllFrequency) + " MHz");
     std::string ident = contents.IdentEnabled ? "ein" : "aus";
     ident += ", " + UnitCount(contents.Morse.Units.size()) + " bis zum letzten Ton";
     report += Line("Kennung", ident);
@@ -286,15 +339,10 @@ std::string RenderInspectionReport(const InspectionResult& result) {
     }
     report += Line("Text", text);
     report += Line("Externe Taste", contents.ExternalKeying ? "ein" : "aus");
+    report += Line("Sendet", TransmissionText(contents.Transmits));
+    report += WarningLines(result.Warnings);
     if (result.Current) {
-        std::string current = "ja: genau die Datei, die die aktuellen Eingaben erzeugen";
-        if (!*result.Current) {
-            current = result.FirstDifferentLine == 0
-                          ? "nein: die Zeilenenden weichen ab (erzeugt wird CR LF)"
-                          : "nein: ab Zeile " + std::to_string(result.FirstDifferentLine) +
-                                " anders, als die aktuellen Eingaben erzeugen";
-        }
-        report += Line("Aktuell", current);
+        report += Line("Aktuell", CurrentText(result));
     }
     return report;
 }
@@ -326,7 +374,7 @@ std::vector<std::string> DefectMessages(const InspectionResult& result) {
     }
     messages.push_back(file + " ist kein fehlerfreies Abbild der Vorlage " +
                        QuotePath(result.Paths.Template) + " (" +
-                       std::to_string(result.Image.Defects.size()) + " Befunde)");
+                       Counted(result.Image.Defects.size(), "Befund", "Befunde") + ")");
     return messages;
 }
 

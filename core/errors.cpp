@@ -31,6 +31,10 @@ std::string DescribeSystemError(int errorNumber) {
     }
 }
 
+std::string Counted(std::size_t count, std::string_view one, std::string_view many) {
+    return std::to_string(count) + " " + std::string(count == 1 ? one : many);
+}
+
 std::string QuoteText(std::string_view text) {
     return "\xE2\x80\x9E" + std::string(text) + "\xE2\x80\x9C";
 }

@@ -30,6 +30,9 @@ class InputError : public std::runtime_error {
 // German text for an errno value as the user should read it.
 std::string DescribeSystemError(int errorNumber);
 
+// A count with its noun in the right number: "1 Zeile", "3 Zeilen".
+std::string Counted(std::size_t count, std::string_view one, std::string_view many);
+
 // Quotes a text for a German message: „text“.
 std::string QuoteText(std::string_view text);
 // The same for a path: „/dir/file“.

@@ -219,25 +219,104 @@ std::vector<std::string> SplitLines(std::string_view text, std::size_t maxLines)
 }
 
 void WriteFileAtomically(const std::filesystem::path& path, std::string_view content) {
-    StartCountingWriteSteps();
-    RefuseReadOnlyTarget(path);
-    const std::filesystem::path temporary = TemporaryPathBeside(path);
-    bool created = false;
-    int error = WriteTemporary(temporary, content, created);
-    if (error == 0) {
-        error = InjectedFault();
-        if (error == 0) {
-            std::error_code renameError;
-            std::filesystem::rename(temporary, path, renameError);
-            error = renameError.value();
+    const PendingFile file{path, content};
+    WriteFilesAtomically({&file, 1});
+}
+
+namespace {
+
+// One target of a set being written: its temporary file beside it, and a second name for its
+// earlier content while the set is renamed, so that a failed rename can put it back.
+struct Staged {
+    const PendingFile* File = nullptr;
+    std::filesystem::path Temporary;
+    std::filesystem::path Earlier;  // empty: the target did not exist or cannot be kept
+    bool Existed = false;
+    bool Replaced = false;
+};
+
+void RemoveQuietly(const std::filesystem::path& path) {
+    if (!path.empty()) {
+        std::error_code ignored;
+        std::filesystem::remove(path, ignored);
+    }
+}
+
+// Puts back every target already replaced and removes what the set left beside them.
+void UndoSet(std::vector<Staged>& set) {
+    for (Staged& staged : set) {
+        std::error_code ignored;
+        if (staged.Replaced) {
+            if (!staged.Earlier.empty()) {
+                std::filesystem::rename(staged.Earlier, staged.File->Path, ignored);
+            } else if (!staged.Existed) {
+                std::filesystem::remove(staged.File->Path, ignored);
+            }
+        }
+        RemoveQuietly(staged.Temporary);
+        if (!staged.Replaced) {
+            RemoveQuietly(staged.Earlier);
         }
     }
-    if (error != 0) {
-        if (created) {
-            std::error_code ignored;
-            std::filesystem::remove(temporary, ignored);
+}
+
+// A hard link to the target's earlier content; none when the target does not exist or the
+// file system cannot link.
+void KeepEarlier(Staged& staged) {
+    std::error_code error;
+    staged.Existed = std::filesystem::is_regular_file(staged.File->Path, error);
+    if (!staged.Existed) {
+        return;
+    }
+    const std::filesystem::path earlier = TemporaryPathBeside(staged.File->Path);
+    std::filesystem::create_hard_link(staged.File->Path, earlier, error);
+    if (!error) {
+        staged.Earlier = earlier;
+    }
+}
+
+}  // namespace
+
+void WriteFilesAtomically(std::span<const PendingFile> files) {
+    StartCountingWriteSteps();
+    for (const PendingFile& file : files) {
+        RefuseReadOnlyTarget(file.Path);
+    }
+    std::vector<Staged> set;
+    set.reserve(files.size());
+    for (const PendingFile& file : files) {
+        Staged& staged = set.emplace_back();
+        staged.File = &file;
+        const std::filesystem::path temporary = TemporaryPathBeside(file.Path);
+        bool created = false;
+        if (const int error = WriteTemporary(temporary, file.Content, created)) {
+            if (created) {
+                RemoveQuietly(temporary);
+            }
+            UndoSet(set);
+            ThrowWriteError(file.Path, error);
         }
-        ThrowWriteError(path, error);
+        staged.Temporary = temporary;
+    }
+    for (Staged& staged : set) {
+        if (set.size() > 1) {
+            KeepEarlier(staged);
+        }
+        int error = InjectedFault();
+        if (error == 0) {
+            std::error_code renameError;
+            std::filesystem::rename(staged.Temporary, staged.File->Path, renameError);
+            error = renameError.value();
+        }
+        if (error != 0) {
+            UndoSet(set);
+            ThrowWriteError(staged.File->Path, error);
+        }
+        staged.Replaced = true;
+        staged.Temporary.clear();
+    }
+    for (const Staged& staged : set) {
+        RemoveQuietly(staged.Earlier);
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,5 +20,16 @@ std::vector<std::string> SplitLines(std::string_view text, std::size_t maxLines)
 // Writes content beside the target and renames it over the target, so that a failure never
 // leaves a half-written file and the earlier file survives intact. Throws FileError.
 void WriteFileAtomically(const std::filesystem::path& path, std::string_view content);
+
+// One file of a set written together.
+struct PendingFile {
+    std::filesystem::path Path;
+    std::string_view Content;
+};
+
+// Writes every file beside its target first, then renames them over their targets: all are
+// replaced or none is. A rename that fails after others succeeded puts their earlier content
+// back. Throws FileError naming the file that failed.
+void WriteFilesAtomically(std::span<const PendingFile> files);
 
 }  // namespace wendalux

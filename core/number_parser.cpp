@@ -173,4 +173,12 @@ std::string ShortestDecimal(double value) {
     return std::string(buffer, result.ptr);
 }
 
+std::string ReadableDecimal(double value) {
+    constexpr int kReadableDigits = 12;
+    char buffer[64];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value,
+                                      std::chars_format::general, kReadableDigits);
+    return std::string(buffer, result.ptr);
+}
+
 }  // namespace wendalux

@@ -21,4 +21,7 @@ std::optional<double> ParseStrictDecimal(std::string_view text);
 // Shortest decimal text that reads back to the same double (std::to_chars).
 std::string ShortestDecimal(double value);
 
+// Twelve significant digits for reading: 25.003 rather than 25.002999999999997.
+std::string ReadableDecimal(double value);
+
 }  // namespace wendalux

@@ -73,7 +73,7 @@ Settings ParseSettingsBytes(std::string_view bytes, const std::filesystem::path&
     const std::vector<std::string> lines = SplitLines(bytes, kSettingsLineCount);
     if (lines.size() < kSettingsLineCount) {
         throw FileError(path, "Die Datei " + QuotePath(path) + " enthält nur " +
-                                  std::to_string(lines.size()) + " Zeilen; erwartet werden " +
+                                  Counted(lines.size(), "Zeile", "Zeilen") + "; erwartet werden " +
                                   std::to_string(kSettingsLineCount) +
                                   " (Referenzfrequenz, Frequenz, "
                                   "Korrekturfaktor, Kennungstext).");

@@ -1,5 +1,6 @@
 #include "hexgen/generation.h"
 
+#include "core/errors.h"
 #include "core/field_rules.h"
 #include "core/number_parser.h"
 #include "hexgen/patcher.h"
@@ -13,6 +14,31 @@ ImageInputs InputsFromSettings(const Settings& settings) {
     inputs.CorrectionFactor = ParseNumber(ApplyCorrectionFieldRules(settings.CorrectionText));
     inputs.IdentText = settings.IdentText;
     return inputs;
+}
+
+std::vector<std::string> TemplateChecksumWarnings(const TemplateRecords& records,
+                                                  const std::filesystem::path& templatePath,
+                                                  bool switchRecordRewritten) {
+    auto recomputed = [&](int n) {
+        return (n >= kFirstIdentRecord && n <= kLastIdentRecord) ||
+               (n >= kFirstSynthesizerRecord && n <= kLastSynthesizerRecord) ||
+               (n == kSwitchRecord && switchRecordRewritten);
+    };
+    std::vector<std::string> warnings;
+    for (int n = 1; n <= kTemplateRecordCount; ++n) {
+        std::string corrected = records[n];
+        UpdateRecordChecksum(corrected);
+        if (recomputed(n) || corrected == records[n] || records[n].size() < 3) {
+            continue;
+        }
+        const std::size_t at = corrected.size() - 2;
+        warnings.push_back("Vorlage " + QuotePath(templatePath) + " Zeile " + std::to_string(n) +
+                           ": falsche Prüfsumme " + records[n].substr(at) + ", richtig wäre " +
+                           corrected.substr(at) +
+                           "; der Datensatz wird unverändert übernommen, ein Programmiergerät "
+                           "kann die Datei ablehnen.");
+    }
+    return warnings;
 }
 
 GeneratedImage GenerateImage(const ImageInputs& inputs, const TemplateRecords& templateRecords,
@@ -32,6 +58,10 @@ GeneratedImage GenerateImage(const ImageInputs& inputs, const TemplateRecords& t
                              .IdentEnabled = inputs.IdentEnabled,
                              .IdentBytes = image.IdentBytes};
     image.Records = PatchRecords(templateRecords, values, templatePath);
+    image.Transmits = TransmissionOf(FindTemplateLayout(templateRecords), inputs.ExternalKeying,
+                                     !inputs.IdentEnabled);
+    image.TemplateWarnings = TemplateChecksumWarnings(
+        templateRecords, templatePath, !inputs.ExternalKeying || inputs.IdentEnabled);
     return image;
 }
 

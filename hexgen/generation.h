@@ -9,6 +9,7 @@
 #include "hexgen/hex_template.h"
 #include "hexgen/morse.h"
 #include "hexgen/synthesizer.h"
+#include "hexgen/template_layout.h"
 
 namespace wendalux {
 
@@ -34,7 +35,18 @@ struct GeneratedImage {
     MorseBitString Morse;
     std::vector<std::uint8_t> IdentBytes;  // the identification table's bytes
     TemplateRecords Records{};             // the patched image, entries 1 to 62
+    Transmission Transmits = Transmission::IdentificationAndCarrier;
+    // Records copied as read with a wrong checksum, one German warning each (without a leading
+    // "Warnung:").
+    std::vector<std::string> TemplateWarnings;
 };
+
+// A warning for each record of the template that the patch copies as read although its
+// checksum is wrong: a programmer may refuse the file. Records 3 to 10 and 52 to 55 get their
+// checksums recomputed in every case, record 12 only when switchRecordRewritten.
+std::vector<std::string> TemplateChecksumWarnings(const TemplateRecords& records,
+                                                  const std::filesystem::path& templatePath,
+                                                  bool switchRecordRewritten);
 
 // The window's usual course in one call: frequency data, identification, switches and the
 // patch of templateRecords (as ReadTemplate read them from templatePath, which messages name).

@@ -42,7 +42,7 @@ TemplateRecords ReadTemplate(const std::filesystem::path& path) {
     std::vector<std::string> lines = ReadHexFileLines(path, kTemplateRecordCount, "Vorlage");
     if (lines.size() < static_cast<std::size_t>(kTemplateRecordCount)) {
         throw FileError(path, "Die Vorlage " + QuotePath(path) + " enthält nur " +
-                                  std::to_string(lines.size()) + " Zeilen; erwartet werden " +
+                                  Counted(lines.size(), "Zeile", "Zeilen") + "; erwartet werden " +
                                   std::to_string(kTemplateRecordCount) + " Datensätze.");
     }
     TemplateRecords records;

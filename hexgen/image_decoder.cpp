@@ -1,229 +1,220 @@
 #include "hexgen/image_decoder.h"
 
 #include <algorithm>
-#include <cstdint>
-#include <cstdio>
+#include <array>
+#include <set>
 
 #include "core/errors.h"
-#include "core/file_io.h"
 #include "core/hex_text.h"
-#include "hexgen/hex_template.h"
 #include "hexgen/morse.h"
-#include "hexgen/template_layout.h"
 
 namespace wendalux {
 namespace {
 
-constexpr std::size_t kDataStart = kRecordDataStart;
-constexpr std::size_t kChecksumChars = 2;
-constexpr std::size_t kShortestRecord = kDataStart + kChecksumChars;
-
 enum class Mark : char { Fixed, PlaceholderByte, Switch };
 
-// The template's layout, and for every character of every record what the patch may write there.
-struct MarkedLayout {
+// The template's memory and, for the bytes the patch may write, what they are.
+struct TemplateImage {
     TemplateLayout Words;
-    std::array<std::vector<Mark>, kTemplateRecordCount + 1> Marks;  // per record and character
+    HexMemory Memory;
+    std::map<std::uint32_t, Mark> Marks;  // bytes not listed are fixed
+    std::uint32_t ExternalKeyingSwitch = 0;
+    std::uint32_t IdentSwitch = 0;
+    std::array<std::uint32_t, kSynthesizerByteCount> Synthesizer{};
+    std::vector<std::uint32_t> IdentSlots;
 };
 
-MarkedLayout MarkLayout(const TemplateRecords& records, const std::filesystem::path& templatePath) {
-    MarkedLayout layout{FindTemplateLayout(records), {}};
-    RequireEveryPatchPoint(layout.Words, templatePath);
-    for (int n = 1; n <= kTemplateRecordCount; ++n) {
-        layout.Marks[n].assign(records[n].size(), Mark::Fixed);
+[[noreturn]] void ThrowTemplateFault(const std::filesystem::path& templatePath, int record,
+                                     const std::string& fault) {
+    throw FileError(templatePath, "Die Vorlage " + QuotePath(templatePath) + " Datensatz " +
+                                      std::to_string(record) + ": " + fault +
+                                      "; das Abbild kann nicht mit ihr verglichen werden.");
+}
+
+// The byte address of the character at offset in a record of the template.
+std::uint32_t ByteAddressOf(const TemplateImage& image, int record, std::size_t offset,
+                            const std::filesystem::path& templatePath) {
+    if ((offset - kRecordDataStart) % 2 != 0) {
+        ThrowTemplateFault(templatePath, record,
+                           "ein Wort der Vorlage beginnt mitten in einem Byte");
     }
-    auto mark = [&](int record, std::size_t position, std::size_t width, Mark kind) {
-        std::fill_n(layout.Marks[record].begin() + static_cast<std::ptrdiff_t>(position), width,
-                    kind);
+    return image.Memory.DataAddress[record - 1] +
+           static_cast<std::uint32_t>((offset - kRecordDataStart) / 2);
+}
+
+TemplateImage ReadTemplateImage(const TemplateRecords& records,
+                                const std::filesystem::path& templatePath) {
+    TemplateImage image;
+    image.Words = FindTemplateLayout(records);
+    RequireEveryPatchPoint(image.Words, templatePath);
+    std::vector<ImageDefect> defects;
+    // A wrong checksum in the template is copied as read; it does not change the memory.
+    image.Memory = ReadIntelHex({records.begin() + 1, records.begin() + kTemplateRecordCount + 1},
+                                defects, false);
+    if (!defects.empty()) {
+        ThrowTemplateFault(templatePath, defects.front().Line, defects.front().Message);
+    }
+    auto mark = [&](int record, std::size_t offset, std::uint32_t bytes, Mark kind) {
+        const std::uint32_t address = ByteAddressOf(image, record, offset, templatePath);
+        if (address % 2 != 0) {
+            ThrowTemplateFault(templatePath, record,
+                               "ein Platzhalter oder Schalter steht nicht am Anfang eines Wortes");
+        }
+        for (std::uint32_t i = 0; i < bytes; ++i) {
+            image.Marks[address + i] = kind;
+        }
+        return address;
     };
-    for (const PatchPoint& point : layout.Words.Synthesizer) {
-        mark(point.Record, *point.Offset, 2, Mark::PlaceholderByte);
+    for (std::size_t i = 0; i < kSynthesizerByteCount; ++i) {
+        const PatchPoint& point = image.Words.Synthesizer[i];
+        image.Synthesizer[i] = mark(point.Record, *point.Offset, 1, Mark::PlaceholderByte);
     }
-    for (const PatchPoint* point : {&layout.Words.ExternalKeyingSwitch, &layout.Words.IdentSwitch}) {
-        mark(point->Record, *point->Offset, kWordChars, Mark::Switch);
+    image.ExternalKeyingSwitch =
+        mark(kSwitchRecord, *image.Words.ExternalKeyingSwitch.Offset, 2, Mark::Switch);
+    image.IdentSwitch = mark(kSwitchRecord, *image.Words.IdentSwitch.Offset, 2, Mark::Switch);
+    for (const WordPosition& slot : image.Words.IdentSlots) {
+        image.IdentSlots.push_back(mark(slot.Record, slot.Offset, 1, Mark::PlaceholderByte));
     }
-    for (const WordPosition& slot : layout.Words.IdentSlots) {
-        mark(slot.Record, slot.Offset, 2, Mark::PlaceholderByte);
-    }
-    return layout;
+    return image;
 }
 
-int PairAt(const std::string& text, std::size_t position) {
-    return HexDigitValue(text[position]) * 16 + HexDigitValue(text[position + 1]);
+std::optional<std::uint8_t> ByteAt(const HexMemory& memory, std::uint32_t address) {
+    const auto found = memory.Bytes.find(address);
+    return found == memory.Bytes.end() ? std::nullopt : std::optional(found->second.Value);
 }
 
-std::string UpperCase(std::string text) {
-    for (char& c : text) {
-        if (c >= 'a' && c <= 'f') {
-            c = static_cast<char>(c - 'a' + 'A');
+std::optional<std::uint16_t> WordAt(const HexMemory& memory, std::uint32_t word) {
+    const auto low = ByteAt(memory, ByteAddressOfWord(word));
+    const auto high = ByteAt(memory, ByteAddressOfWord(word) + 1);
+    if (!low || !high) {
+        return std::nullopt;
+    }
+    return static_cast<std::uint16_t>(*low | (*high << 8));
+}
+
+std::set<std::uint32_t> WordsOf(const HexMemory& memory) {
+    std::set<std::uint32_t> words;
+    for (const auto& [address, byte] : memory.Bytes) {
+        words.insert(address / 2);
+    }
+    return words;
+}
+
+std::string WordName(std::uint32_t word) {
+    return "Wort 0x" + HexText(word, 3);
+}
+
+// Word by word against the template: what the patch does not write must be the template's.
+void CompareWithTemplate(const HexMemory& file, const TemplateImage& model,
+                         std::vector<ImageDefect>& defects) {
+    std::set<std::uint32_t> words = WordsOf(file);
+    const std::set<std::uint32_t> modelWords = WordsOf(model.Memory);
+    words.insert(modelWords.begin(), modelWords.end());
+    for (const std::uint32_t word : words) {
+        const bool inModel = modelWords.count(word) != 0;
+        if (!inModel && word == kCalibrationWordAddress) {
+            continue;  // the factory's, reported apart
         }
-    }
-    return text;
-}
-
-std::string ShowCharacter(char c) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte >= 0x20 && byte < 0x7F) {
-        return std::string("„") + c + "“";
-    }
-    return "Byte 0x" + HexText(byte, 2);
-}
-
-// The record's form as Intel HEX; a defect for each fault, false when it is not well formed.
-bool CheckRecordForm(const std::string& line, int lineNumber, const TemplateRecords& records,
-                     std::vector<ImageDefect>& defects) {
-    auto defect = [&](std::string message) {
-        defects.push_back({lineNumber, std::move(message)});
-        return false;
-    };
-    if (line.empty()) {
-        return defect("leere Zeile; erwartet wird ein Intel-HEX-Datensatz");
-    }
-    if (line.size() > kMaxRecordChars) {
-        return defect(std::to_string(line.size()) +
-                      " Zeichen; ein Intel-HEX-Datensatz hat höchstens " +
-                      std::to_string(kMaxRecordChars));
-    }
-    if (line[0] != ':') {
-        return defect("beginnt mit " + ShowCharacter(line[0]) + " statt mit „:“");
-    }
-    for (std::size_t i = 1; i < line.size(); ++i) {
-        if (HexDigitValue(line[i]) < 0) {
-            return defect("Zeichen " + std::to_string(i + 1) + " (" + ShowCharacter(line[i]) +
-                          ") ist keine Hexadezimalziffer");
+        const int line = LineOfWord(file, word);
+        const std::string fileText = WordText(file, word);
+        const std::string modelText = WordText(model.Memory, word);
+        if (line == 0) {
+            defects.push_back(
+                {0, WordName(word) + ": fehlt in der Datei (Vorlage " + modelText + ")"});
+            continue;
         }
-    }
-    if (line.size() < kShortestRecord || line.size() % 2 == 0) {
-        return defect("falsche Länge: " + std::to_string(line.size()) +
-                      " Zeichen; ein Datensatz hat eine ungerade Zahl von mindestens " +
-                      std::to_string(kShortestRecord) + " Zeichen");
-    }
-    const std::size_t dataBytes = (line.size() - kShortestRecord) / 2;
-    if (static_cast<std::size_t>(PairAt(line, 1)) != dataBytes) {
-        return defect("falsche Länge: das Längenfeld nennt " + std::to_string(PairAt(line, 1)) +
-                      " Datenbytes, der Datensatz enthält " + std::to_string(dataBytes));
-    }
-    bool wellFormed = true;
-    std::string corrected = line;
-    UpdateRecordChecksum(corrected);
-    if (UpperCase(line).substr(line.size() - 2) != corrected.substr(line.size() - 2)) {
-        wellFormed = defect("falsche Prüfsumme " + line.substr(line.size() - 2) +
-                            ", richtig wäre " + corrected.substr(line.size() - 2));
-    }
-    if (lineNumber <= kTemplateRecordCount) {
-        const std::string& model = records[lineNumber];
-        const std::string type = UpperCase(line.substr(7, 2));
-        if (model.size() >= kDataStart && type != model.substr(7, 2)) {
-            wellFormed = defect("Datensatztyp " + type +
-                                " gehört nicht hierher; die Vorlage hat in Datensatz " +
-                                std::to_string(lineNumber) + " den Typ " + model.substr(7, 2));
+        if (!inModel) {
+            defects.push_back(
+                {line, WordName(word) + ": Datei " + fileText + ", steht nicht in der Vorlage"});
+            continue;
         }
-    }
-    return wellFormed;
-}
-
-std::string WordAddress(const std::string& record, std::size_t wordStart) {
-    const std::size_t byteAddress =
-        static_cast<std::size_t>(PairAt(record, 3) * 256 + PairAt(record, 5)) +
-        (wordStart - kDataStart) / 2;
-    return "0x" + HexText(byteAddress / 2, 3);
-}
-
-// Word by word against the template record of the same number.
-void CompareWithTemplate(const std::string& image, int n, const std::string& model,
-                         const MarkedLayout& layout, std::vector<ImageDefect>& defects) {
-    if (image.size() != model.size() || image.compare(0, kDataStart, model, 0, kDataStart) != 0) {
-        defects.push_back({n, "Kopf " + image.substr(0, kDataStart) +
-                                  " (Länge, Adresse, Typ) weicht von Datensatz " +
-                                  std::to_string(n) + " der Vorlage ab (" +
-                                  model.substr(0, kDataStart) +
-                                  "): aus einer anderen Vorlage oder beschädigt"});
-        return;
-    }
-    const std::vector<Mark>& marks = layout.Marks[n];
-    const std::size_t dataEnd = model.size() - kChecksumChars;
-    for (std::size_t start = kDataStart; start < dataEnd; start += kWordChars) {
-        const std::size_t end = std::min(start + kWordChars, dataEnd);
         bool differs = false;
         bool placeholder = false;
-        for (std::size_t i = start; i < end; ++i) {
-            placeholder = placeholder || marks[i] == Mark::PlaceholderByte;
-            differs = differs || (marks[i] == Mark::Fixed && image[i] != model[i]);
+        for (const std::uint32_t address : {ByteAddressOfWord(word), ByteAddressOfWord(word) + 1}) {
+            const auto mark = model.Marks.find(address);
+            const Mark kind = mark == model.Marks.end() ? Mark::Fixed : mark->second;
+            placeholder = placeholder || kind == Mark::PlaceholderByte;
+            differs = differs || (kind == Mark::Fixed &&
+                                  ByteAt(file, address) != ByteAt(model.Memory, address));
         }
         if (!differs) {
             continue;
         }
-        std::string message = "Wort " + WordAddress(model, start) + ": Datei " +
-                              image.substr(start, end - start) + ", Vorlage " +
-                              model.substr(start, end - start);
-        message += placeholder ? " (der Platzhalter hat seinen Befehl nicht mehr)"
-                               : " (außerhalb der Platzhalter und Schalter)";
-        defects.push_back({n, message});
+        std::string message;
+        if (word == kConfigurationWordAddress) {
+            message = "Konfigurationswort: Datei " + fileText + ", Vorlage " + modelText;
+        } else {
+            message = WordName(word) + ": Datei " + fileText + ", Vorlage " + modelText +
+                      (placeholder ? " (der Platzhalter hat seinen Befehl nicht mehr)"
+                                   : " (außerhalb der Platzhalter und Schalter)");
+        }
+        defects.push_back({line, message});
     }
 }
 
-bool ReadSwitch(const std::string& image, const PatchPoint& point, bool& isWord,
+// A switch reads as its word or as a NOP; whether it is still the word (a GOTO).
+bool ReadSwitch(const HexMemory& file, std::uint32_t address, const PatchPoint& point, bool& isWord,
                 std::vector<ImageDefect>& defects) {
-    const std::string found = image.substr(*point.Offset, kWordChars);
+    const std::uint32_t word = address / 2;
+    const std::string found = WordText(file, word);
     isWord = found == point.Word;
     if (isWord || found == kNopWord) {
         return true;
     }
-    defects.push_back({point.Record, "Schalter an Wort " + WordAddress(image, *point.Offset) +
-                                         ": " + found + " ist weder " + point.Word + " noch " +
-                                         kNopWord});
+    defects.push_back({LineOfWord(file, word), "Schalter an " + WordName(word) + ": " + found +
+                                                   " ist weder " + point.Word + " noch " +
+                                                   kNopWord});
     return false;
 }
 
-void DecodeSynthesizer(const std::vector<std::string>& image, const TemplateLayout& layout,
+void DecodeSynthesizer(const HexMemory& file, const TemplateImage& model,
                        ImageInspection& inspection) {
     std::vector<ImageDefect>& defects = inspection.Defects;
     ImageContents& contents = inspection.Contents;
     std::array<std::uint8_t, kSynthesizerByteCount> bytes{};
     for (std::size_t i = 0; i < kSynthesizerByteCount; ++i) {
-        const PatchPoint& point = layout.Synthesizer[i];
-        bytes[i] = static_cast<std::uint8_t>(PairAt(image[point.Record - 1], *point.Offset));
+        bytes[i] = ByteAt(file, model.Synthesizer[i]).value_or(0);
     }
-    const int p1Record = layout.Synthesizer[0].Record;
-    const int p2Record = layout.Synthesizer[3].Record;
+    auto lineOf = [&](std::size_t i) { return file.Bytes.at(model.Synthesizer[i]).Line; };
     if (bytes[0] > 0x0F) {
-        defects.push_back({p1Record, "P1 beginnt mit " + HexText(bytes[0], 2) +
-                                         "; die erste Ziffer muss 0 sein (P1 hat fünf Ziffern)"});
+        defects.push_back({lineOf(0), "P1 beginnt mit " + HexText(bytes[0], 2) +
+                                          "; die erste Ziffer muss 0 sein (P1 hat fünf Ziffern)"});
     }
     contents.P3Nibble = HexText(bytes[3], 2)[0];
     if (bytes[3] < 0xF0) {
-        defects.push_back({p2Record, "vor P2 steht " + HexText(bytes[3], 2) +
-                                         "; die erste Ziffer muss F sein (von P3 = FFFFF)"});
+        defects.push_back({lineOf(3), "vor P2 steht " + HexText(bytes[3], 2) +
+                                          "; die erste Ziffer muss F sein (von P3 = FFFFF)"});
     }
     contents.DividerCode = bytes[6];
     if (const std::optional<int> divider = DividerForCode(bytes[6])) {
         contents.Divider = *divider;
     } else {
-        defects.push_back({layout.Synthesizer[6].Record,
-                           "Teilercode " + DividerCodeText(bytes[6]) + " ist keiner von " +
-                               DividerCodeText(kDividerTable.back().Code) + ", 10, … " +
-                               DividerCodeText(kDividerTable.front().Code)});
+        defects.push_back({lineOf(6), "Teilercode " + DividerCodeText(bytes[6]) +
+                                          " ist keiner von " +
+                                          DividerCodeText(kDividerTable.back().Code) + ", 10, … " +
+                                          DividerCodeText(kDividerTable.front().Code)});
     }
     contents.P1 = ((bytes[0] & 0x0F) << 16) | (bytes[1] << 8) | bytes[2];
     contents.P2 = ((bytes[3] & 0x0F) << 16) | (bytes[4] << 8) | bytes[5];
 }
 
-void DecodeContents(const std::vector<std::string>& image, const TemplateLayout& layout,
+void DecodeContents(const HexMemory& file, const TemplateImage& model,
                     ImageInspection& inspection) {
     std::vector<ImageDefect>& defects = inspection.Defects;
     ImageContents& contents = inspection.Contents;
-    DecodeSynthesizer(image, layout, inspection);
+    DecodeSynthesizer(file, model, inspection);
 
-    const std::string& switches = image[kSwitchRecord - 1];
-    ReadSwitch(switches, layout.ExternalKeyingSwitch, contents.ExternalKeying, defects);
+    ReadSwitch(file, model.ExternalKeyingSwitch, model.Words.ExternalKeyingSwitch,
+               contents.ExternalKeying, defects);
     bool identWord = false;
-    if (ReadSwitch(switches, layout.IdentSwitch, identWord, defects)) {
+    if (ReadSwitch(file, model.IdentSwitch, model.Words.IdentSwitch, identWord, defects)) {
         contents.IdentEnabled = !identWord;
     }
+    contents.Transmits = TransmissionOf(model.Words, contents.ExternalKeying, identWord);
 
     std::vector<std::uint8_t> bytes;
-    for (const WordPosition& slot : layout.IdentSlots) {
-        bytes.push_back(static_cast<std::uint8_t>(PairAt(image[slot.Record - 1], slot.Offset)));
+    for (const std::uint32_t slot : model.IdentSlots) {
+        bytes.push_back(ByteAt(file, slot).value_or(0));
     }
     contents.Morse = DecodeMorseUnits(UnitsFromBytes(bytes));
     while (!bytes.empty() && bytes.back() == 0) {
@@ -232,35 +223,68 @@ void DecodeContents(const std::vector<std::string>& image, const TemplateLayout&
     contents.IdentBytes = std::move(bytes);
 }
 
+bool SameHeaders(const HexMemory& file, const HexMemory& model) {
+    return file.Headers == model.Headers;
+}
+
 }  // namespace
+
+std::string WordText(const HexMemory& memory, std::uint32_t word) {
+    std::string text;
+    for (const std::uint32_t address : {ByteAddressOfWord(word), ByteAddressOfWord(word) + 1}) {
+        const auto byte = ByteAt(memory, address);
+        text += byte ? HexText(*byte, 2) : "--";
+    }
+    return text;
+}
+
+int LineOfWord(const HexMemory& memory, std::uint32_t word) {
+    for (const std::uint32_t address : {ByteAddressOfWord(word), ByteAddressOfWord(word) + 1}) {
+        if (const auto found = memory.Bytes.find(address); found != memory.Bytes.end()) {
+            return found->second.Line;
+        }
+    }
+    return 0;
+}
+
+HexMemory MemoryOfRecords(const TemplateRecords& records) {
+    std::vector<ImageDefect> ignored;
+    return ReadIntelHex({records.begin() + 1, records.begin() + kTemplateRecordCount + 1}, ignored,
+                        false);
+}
+
+std::optional<std::uint32_t> FirstDifferentWord(const HexMemory& image, const HexMemory& expected) {
+    std::set<std::uint32_t> words = WordsOf(image);
+    const std::set<std::uint32_t> expectedWords = WordsOf(expected);
+    words.insert(expectedWords.begin(), expectedWords.end());
+    for (const std::uint32_t word : words) {
+        if (word == kCalibrationWordAddress && expectedWords.count(word) == 0) {
+            continue;
+        }
+        if (WordText(image, word) != WordText(expected, word)) {
+            return word;
+        }
+    }
+    return std::nullopt;
+}
 
 ImageInspection InspectImageLines(const std::vector<std::string>& lines,
                                   const TemplateRecords& templateRecords,
                                   const std::filesystem::path& templatePath) {
-    const MarkedLayout layout = MarkLayout(templateRecords, templatePath);
+    const TemplateImage model = ReadTemplateImage(templateRecords, templatePath);
     ImageInspection inspection;
-    std::vector<std::string> image;
-    image.reserve(lines.size());
-    bool allWellFormed = true;
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        const int n = static_cast<int>(i + 1);
-        const bool wellFormed = CheckRecordForm(lines[i], n, templateRecords, inspection.Defects);
-        allWellFormed = allWellFormed && wellFormed;
-        image.push_back(UpperCase(lines[i]));
-        if (wellFormed && n <= kTemplateRecordCount) {
-            CompareWithTemplate(image.back(), n, templateRecords[n], layout, inspection.Defects);
-        }
+    inspection.Memory = ReadIntelHex(lines, inspection.Defects);
+    if (!inspection.Defects.empty()) {
+        return inspection;
     }
-    if (lines.size() != static_cast<std::size_t>(kTemplateRecordCount)) {
-        inspection.Defects.push_back({lines.size() > static_cast<std::size_t>(kTemplateRecordCount)
-                                          ? kTemplateRecordCount + 1
-                                          : 0,
-                                      std::to_string(lines.size()) +
-                                          " Datensätze; die Vorlage hat " +
-                                          std::to_string(kTemplateRecordCount)});
+    const HexMemory& file = inspection.Memory;
+    inspection.LayoutAsTemplate = SameHeaders(file, model.Memory);
+    if (WordsOf(model.Memory).count(kCalibrationWordAddress) == 0) {
+        inspection.CalibrationWord = WordAt(file, kCalibrationWordAddress);
     }
-    if (inspection.Defects.empty() && allWellFormed) {
-        DecodeContents(image, layout.Words, inspection);
+    CompareWithTemplate(file, model, inspection.Defects);
+    if (inspection.Defects.empty()) {
+        DecodeContents(file, model, inspection);
         if (!inspection.Defects.empty()) {
             inspection.Contents = {};
         }

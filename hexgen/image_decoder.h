@@ -2,20 +2,25 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "hexgen/hex_template.h"
+#include "hexgen/intel_hex.h"
 #include "hexgen/morse_decoder.h"
 #include "hexgen/synthesizer.h"
+#include "hexgen/template_layout.h"
 
 namespace wendalux {
 
-// One thing wrong with an image, German, naming what and why (record, word, value).
-struct ImageDefect {
-    int Line = 0;  // line of the file, from 1; 0 for the file as a whole
-    std::string Message;
-};
+// The factory calibration word of the PIC10F206, at the top of program memory; the firmware
+// expects a MOVLW there, whose constant it loads into OSCCAL.
+constexpr std::uint32_t kCalibrationWordAddress = 0x1FF;
+constexpr std::uint32_t kConfigurationWordAddress = 0xFFF;
+constexpr bool IsMovlw(std::uint16_t word) {
+    return (word & 0xF00) == 0xC00;
+}
 
 // What the patch wrote into an image.
 struct ImageContents {
@@ -26,6 +31,7 @@ struct ImageContents {
     int Divider = 0;               // 6 * 2^n for code n * 16
     bool IdentEnabled = false;
     bool ExternalKeying = false;
+    Transmission Transmits = Transmission::IdentificationAndCarrier;
     std::vector<std::uint8_t> IdentBytes;  // through the last byte that is not 0
     DecodedMorse Morse;
 };
@@ -33,17 +39,37 @@ struct ImageContents {
 struct ImageInspection {
     std::vector<ImageDefect> Defects;  // empty: an image of the template, decoded
     ImageContents Contents;            // filled only when there are no defects
+    HexMemory Memory;                  // what the file holds
+    // The records have the template's lengths, addresses and types in the template's order.
+    bool LayoutAsTemplate = false;
+    std::optional<std::uint16_t> CalibrationWord;  // at 0x1FF, where the template has none
 };
 
-// Checks the lines of an image (without line ends) as Intel HEX: characters, lengths,
-// checksums, record types and the record count against the template. Then compares it with the
-// template word by word: every word outside the placeholders and switches must be the
-// template's, every placeholder must keep its opcode, every switch must be its word or a NOP.
-// Then decodes the synthesizer bytes, switches and identification. Throws FileError (naming
-// templatePath) when the template lacks a word the patch needs.
+// Reads the lines of an image (without line ends) as Intel HEX into program memory and
+// compares that memory with the template's, word by word: every word outside the placeholders
+// and switches must be the template's (the configuration word included), every placeholder must
+// keep its opcode, every switch must be its word or a NOP; a word the template lacks or has
+// alone is a difference, but for the calibration word at 0x1FF. Record lengths, order and line
+// ends do not matter. Then decodes the synthesizer bytes, switches and identification. Throws
+// FileError (naming templatePath) when the template lacks a word the patch needs or is not
+// Intel HEX.
 ImageInspection InspectImageLines(const std::vector<std::string>& lines,
                                   const TemplateRecords& templateRecords,
                                   const std::filesystem::path& templatePath);
+
+// The program memory of records (entries 1 to 62), as the image file of them holds it.
+HexMemory MemoryOfRecords(const TemplateRecords& records);
+
+// The first word address at which two memories differ, the calibration word left out where
+// only the first holds it; nullopt when they hold the same program.
+std::optional<std::uint32_t> FirstDifferentWord(const HexMemory& image, const HexMemory& expected);
+
+// The line of the file that holds a word, 0 when it holds none of it.
+int LineOfWord(const HexMemory& memory, std::uint32_t word);
+
+// A word's four hexadecimal characters as a record holds them, low byte first ("0C25"), or
+// "----" for a missing byte.
+std::string WordText(const HexMemory& memory, std::uint32_t word);
 
 // The synthesizer setting of decoded contents: P1, P2, divider and code, P3 =
 // kFeedbackDenominator, and the given corrected reference (MHz).

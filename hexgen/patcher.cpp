@@ -63,9 +63,9 @@ std::array<std::uint8_t, kSynthesizerByteCount> SynthesizerBytes(const PatchValu
     auto byte = [](std::uint32_t value, int shift) {
         return static_cast<std::uint8_t>((value >> shift) & 0xFF);
     };
-    return {byte(values.P1, 16),         byte(values.P1, 8),
-            byte(values.P1, 0),          static_cast<std::uint8_t>(0xF0 | byte(values.P2, 16)),
-            byte(values.P2, 8),          byte(values.P2, 0),
+    return {byte(values.P1, 16), byte(values.P1, 8),
+            byte(values.P1, 0),  static_cast<std::uint8_t>(0xF0 | byte(values.P2, 16)),
+            byte(values.P2, 8),  byte(values.P2, 0),
             values.DividerCode};
 }
 

@@ -223,6 +223,37 @@ double PllFrequency(const SynthesizerData& data) {
                            128 * p3);
 }
 
+std::vector<std::string> SynthesizerWarnings(const SynthesizerData& data) {
+    std::vector<std::string> warnings;
+    const double pll = PllFrequency(data);
+    if (pll < kRatedPllMinimum || pll > kRatedPllMaximum) {
+        warnings.push_back("die PLL-Frequenz " + ReadableDecimal(pll) +
+                           " MHz liegt außerhalb des Nennbereichs des Synthesizers (" +
+                           ShortestDecimal(kRatedPllMinimum) + " bis " +
+                           ShortestDecimal(kRatedPllMaximum) +
+                           " MHz); viele Bausteine arbeiten dort trotzdem.");
+    }
+    // PLL ÷ corrected reference = (P1 + 512 + P2 / P3) / 128, compared in whole numbers:
+    // ratio < r exactly when (P1 + 512) * P3 + P2 < r * 128 * P3.
+    const FeedbackFraction fraction = FeedbackFractionOf(data);
+    const std::uint64_t perDivider =
+        fraction.Denominator / static_cast<std::uint64_t>(data.Divider);
+    const auto below = [&](double bound) {
+        return fraction.Numerator < static_cast<std::uint64_t>(bound) * perDivider;
+    };
+    const auto above = [&](double bound) {
+        return fraction.Numerator > static_cast<std::uint64_t>(bound) * perDivider;
+    };
+    if (below(kRatedRatioMinimum) || above(kRatedRatioMaximum)) {
+        const double ratio = pll / data.CorrectedReference;
+        warnings.push_back("das Rückkopplungsverhältnis " + ReadableDecimal(ratio) +
+                           " (PLL ÷ korrigierte Referenz) liegt außerhalb des Nennbereichs " +
+                           ShortestDecimal(kRatedRatioMinimum) + " bis " +
+                           ShortestDecimal(kRatedRatioMaximum) + ".");
+    }
+    return warnings;
+}
+
 double FrequencyErrorHz(const SynthesizerData& data, double requestedFrequency) {
     const FeedbackFraction fraction = FeedbackFractionOf(data);
     const Dyadic reference = SplitPositive(data.CorrectedReference);

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace wendalux {
 
@@ -48,7 +49,7 @@ bool IsSynthesizerParameter(double value);
 
 struct SynthesizerData {
     double CorrectedReference = 0;
-    int Divider = 0;            // total output divider D, 6 to 768
+    int Divider = 0;               // total output divider D, 6 to 768
     std::uint8_t DividerCode = 0;  // 0x70 down to 0x00
     double Ratio = 0;
     double P1 = 0;
@@ -73,6 +74,18 @@ double AchievedFrequency(const SynthesizerData& data);
 // corrected reference * (P1 + 512 + P2 / P3) / 128, evaluated exactly and rounded once. Throws
 // std::invalid_argument as AchievedFrequency does (the divider is not used).
 double PllFrequency(const SynthesizerData& data);
+
+// The synthesizer's rated range: the PLL from 600 to 900 MHz, the feedback ratio (PLL ÷
+// corrected reference) from 15 to 90. Many parts work beyond it, so a setting outside it is
+// warned about, not refused.
+constexpr double kRatedPllMinimum = 600;
+constexpr double kRatedPllMaximum = 900;
+constexpr double kRatedRatioMinimum = 15;
+constexpr double kRatedRatioMaximum = 90;
+
+// One German warning for each rated range the setting leaves, naming the value and the range
+// (without a leading "Warnung:"); none inside. Throws std::invalid_argument as PllFrequency does.
+std::vector<std::string> SynthesizerWarnings(const SynthesizerData& data);
 
 // Achieved minus requested frequency in Hz, evaluated exactly and rounded once (subtracting the
 // rounded achieved frequency would lose the last digits). Throws std::invalid_argument as

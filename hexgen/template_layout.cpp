@@ -68,15 +68,52 @@ TemplateLayout FindTemplateLayout(const TemplateRecords& records) {
     return layout;
 }
 
+Transmission TransmissionOf(const TemplateLayout& layout, bool externalKeyingGoto, bool identGoto) {
+    const bool externalFirst =
+        layout.ExternalKeyingSwitch.Offset.value_or(0) <= layout.IdentSwitch.Offset.value_or(0);
+    const Transmission external = Transmission::ExternalKeying;
+    const Transmission carrier = Transmission::CarrierOnly;
+    if (externalFirst ? externalKeyingGoto : identGoto) {
+        return externalFirst ? external : carrier;
+    }
+    if (externalFirst ? identGoto : externalKeyingGoto) {
+        return externalFirst ? carrier : external;
+    }
+    return Transmission::IdentificationAndCarrier;
+}
+
+const char* TransmissionText(Transmission transmission) {
+    switch (transmission) {
+        case Transmission::ExternalKeying:
+            return "externe Tastung über MCLR (die Bake folgt der Taste, ohne Kennung)";
+        case Transmission::CarrierOnly:
+            return "nur Träger (ohne Kennung)";
+        case Transmission::IdentificationAndCarrier:
+            break;
+    }
+    return "Kennung und Träger";
+}
+
+const char* TransmissionKey(Transmission transmission) {
+    switch (transmission) {
+        case Transmission::ExternalKeying:
+            return "external_keying";
+        case Transmission::CarrierOnly:
+            return "carrier_only";
+        case Transmission::IdentificationAndCarrier:
+            break;
+    }
+    return "identification_and_carrier";
+}
+
 std::size_t Require(const PatchPoint& point, const std::filesystem::path& templatePath) {
     if (!point.Offset) {
-        throw FileError(templatePath, "In der Vorlage " + QuotePath(templatePath) +
-                                          " fehlt in Datensatz " + std::to_string(point.Record) +
-                                          " das Wort \"" + point.Word + "\" (" +
-                                          (point.Ordinal > 0
-                                               ? std::to_string(point.Ordinal) + ". "
-                                               : std::string()) +
-                                          point.Role + ").");
+        throw FileError(
+            templatePath,
+            "In der Vorlage " + QuotePath(templatePath) + " fehlt in Datensatz " +
+                std::to_string(point.Record) + " das Wort \"" + point.Word + "\" (" +
+                (point.Ordinal > 0 ? std::to_string(point.Ordinal) + ". " : std::string()) +
+                point.Role + ").");
     }
     return *point.Offset;
 }

@@ -78,6 +78,15 @@ struct TemplateLayout {
 
 TemplateLayout FindTemplateLayout(const TemplateRecords& records);
 
+// What the beacon transmits. Its main loop reaches the two switches in the order of their
+// words; the first that is still a GOTO decides: the external-keying switch hands the key to
+// the key input, the identification switch jumps past the identification to the carrier.
+enum class Transmission { ExternalKeying, IdentificationAndCarrier, CarrierOnly };
+Transmission TransmissionOf(const TemplateLayout& layout, bool externalKeyingGoto, bool identGoto);
+// German for a report ("Kennung und Träger"), and the key for JSON ("carrier_only").
+const char* TransmissionText(Transmission transmission);
+const char* TransmissionKey(Transmission transmission);
+
 // The word's offset; throws FileError naming the template, the record, the word and its role
 // when the template lacks it.
 std::size_t Require(const PatchPoint& point, const std::filesystem::path& templatePath);

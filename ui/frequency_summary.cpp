@@ -41,7 +41,8 @@ std::string FrequencySummary(const SynthesizerData& data, double requestedFreque
     summary += "Sendefrequenz: " + achieved + "\r\n";
     summary +=
         "Abweichung von " + ShortestDecimal(requestedFrequency) + " MHz: " + deviation + "\r\n";
-    summary += "Teiler: " + std::to_string(data.Divider) + " (Code " + DividerCodeText(data.DividerCode) + ")\r\n";
+    summary += "Teiler: " + std::to_string(data.Divider) + " (Code " +
+               DividerCodeText(data.DividerCode) + ")\r\n";
     summary += "PLL-Frequenz: " + pll + "\r\n";
     summary += "Korrigierte Referenz: " + ShortestDecimal(data.CorrectedReference) + " MHz\r\n";
     return summary;

@@ -10,8 +10,8 @@ namespace {
 
 std::uint8_t DividerCodeOf(const std::string& text) {
     if (text.size() == 2 && IsUpperHexDigit(text[0]) && IsUpperHexDigit(text[1])) {
-        const auto code = static_cast<std::uint8_t>(HexDigitValue(text[0]) * 16 +
-                                                    HexDigitValue(text[1]));
+        const auto code =
+            static_cast<std::uint8_t>(HexDigitValue(text[0]) * 16 + HexDigitValue(text[1]));
         if (DividerForCode(code)) {
             return code;
         }
@@ -27,8 +27,8 @@ std::uint8_t DividerCodeOf(const std::string& text) {
 std::vector<std::uint8_t> IdentBytesOf(const MorseHexArray& hex) {
     std::vector<std::uint8_t> bytes;
     for (std::size_t k = 1; k < hex.size() && hex[k].size() == 2; ++k) {
-        bytes.push_back(static_cast<std::uint8_t>(HexDigitValue(hex[k][0]) * 16 +
-                                                  HexDigitValue(hex[k][1])));
+        bytes.push_back(
+            static_cast<std::uint8_t>(HexDigitValue(hex[k][0]) * 16 + HexDigitValue(hex[k][1])));
     }
     return bytes;
 }

@@ -10,8 +10,10 @@
 #include "core/morse_audio.h"
 #include "hexgen/hex_template.h"
 
-namespace wendalux::cli::testing {
+namespace wendalux::cli {
 namespace {
+
+using namespace test_support;
 
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
@@ -27,7 +29,7 @@ class CliInspectTest : public ::testing::Test {
 
     RunResult Run(std::vector<std::string> arguments) const {
         arguments.insert(arguments.begin(), {"-C", Dir().string()});
-        return RunCli(arguments);
+        return RunBuiltCli(arguments);
     }
 
     // Generates name with these arguments and expects success.
@@ -119,19 +121,27 @@ TEST_F(CliInspectTest, ExpectCurrentSaysWhetherTheFileIsWhatTheInputsGenerate) {
     EXPECT_TRUE(same["current"].Boolean);
     EXPECT_EQ(same["first_different_line"].Type, JsonValue::Kind::Null);
 
+    EXPECT_TRUE(same["same_bytes"].Boolean);
+    EXPECT_EQ(same["first_different_word"].Type, JsonValue::Kind::Null);
+
+    // fixture words: record 3 holds 0x008 to 0x00F, record 12 0x050 to 0x057, record 52 from
+    // 0x190
     struct Case {
         std::vector<std::string> Arguments;
         int FirstDifferentLine;
+        double FirstDifferentWord;
     };
-    for (const Case& c : {Case{{"--frequency", "145"}, 52}, Case{{"--ident", "VVV"}, 3},
-                          Case{{"--external-key"}, 12}}) {
+    for (const Case& c :
+         {Case{{"--frequency", "145"}, 52, 0x194}, Case{{"--ident", "VVV"}, 3, 0x00D},
+          Case{{"--external-key"}, 12, 0x050}}) {
         std::vector<std::string> arguments = {"--expect-current"};
         arguments.insert(arguments.end(), c.Arguments.begin(), c.Arguments.end());
         const JsonValue other = InspectJson("Wendalux.hex", arguments, 3);
         EXPECT_FALSE(other["current"].Boolean) << c.Arguments[0];
         EXPECT_EQ(other["first_different_line"].Number(), c.FirstDifferentLine) << c.Arguments[0];
+        EXPECT_EQ(other["first_different_word"].Number(), c.FirstDifferentWord) << c.Arguments[0];
     }
-    // the same records with LF line ends are not the file the generation writes
+    // The same records with LF line ends hold the same program: current, but not the same bytes.
     std::string lf;
     for (const char c : ReadBytes(Dir() / "Wendalux.hex")) {
         if (c != '\r') {
@@ -140,8 +150,11 @@ TEST_F(CliInspectTest, ExpectCurrentSaysWhetherTheFileIsWhatTheInputsGenerate) {
     }
     WriteBytes(Dir() / "lf.hex", lf);
     const RunResult lineEnds = Run({"inspect", "lf.hex", "--expect-current"});
-    EXPECT_EQ(lineEnds.ExitCode, 3);
+    EXPECT_EQ(lineEnds.ExitCode, 0) << lineEnds.Err;
     EXPECT_THAT(lineEnds.Out, HasSubstr("Zeilenenden"));
+    const JsonValue lfJson = InspectJson("lf.hex", {"--expect-current"});
+    EXPECT_TRUE(lfJson["current"].Boolean);
+    EXPECT_FALSE(lfJson["same_bytes"].Boolean);
     EXPECT_EQ(Run({"inspect", "lf.hex"}).ExitCode, 0);
 }
 
@@ -172,7 +185,7 @@ struct Refused {
 
 TEST_F(CliInspectTest, DamagedImagesAndImagesOfOtherTemplatesAreRefusedNamingLineOrWord) {
     Generate("Wendalux.hex", {});
-    const std::vector<std::string> good = SplitCrLfLines(ReadBytes(Dir() / "Wendalux.hex"));
+    const std::vector<std::string> good = CheckedCrLfLines(ReadBytes(Dir() / "Wendalux.hex"));
     // another template: one NOP of record 30 (words 0x0E0 to 0x0E7) is a MOVLW there
     std::vector<std::string> otherTemplate = FixtureRecordList();
     otherTemplate[29].replace(13, 4, "010C");
@@ -218,9 +231,10 @@ TEST_F(CliInspectTest, DamagedImagesAndImagesOfOtherTemplatesAreRefusedNamingLin
     std::vector<std::string> shortImage = good;
     shortImage.pop_back();
     WriteBytes(Dir() / "short.hex", JoinRecords(shortImage));
-    const RunResult missingRecord = Run({"inspect", "short.hex"});
-    EXPECT_EQ(missingRecord.ExitCode, 2);
-    EXPECT_THAT(missingRecord.Err, HasSubstr("61 Datensätze; die Vorlage hat 62"));
+    const RunResult missingEnd = Run({"inspect", "short.hex"});
+    EXPECT_EQ(missingEnd.ExitCode, 2);
+    EXPECT_THAT(missingEnd.Err, HasSubstr("kein Endedatensatz"));
+    EXPECT_THAT(missingEnd.Err, HasSubstr("(1 Befund)"));
 }
 
 TEST_F(CliInspectTest, FilesThatCannotBeReadExitWithOneNamingFileAndBound) {
@@ -340,25 +354,25 @@ TEST(CliInspectSampleTest, SampleImageIsWhatTheSampleSettingsGenerate) {
         std::filesystem::copy_file(sample / name, copy.path() / name);
     }
     const std::string directory = copy.path().string();
-    ASSERT_EQ(RunCli({"-C", directory}).ExitCode, 0);
+    ASSERT_EQ(RunBuiltCli({"-C", directory}).ExitCode, 0);
     const RunResult run =
-        RunCli({"-C", directory, "inspect", "Wendalux.hex", "--expect-current", "--json"});
+        RunBuiltCli({"-C", directory, "inspect", "Wendalux.hex", "--expect-current", "--json"});
     ASSERT_EQ(run.ExitCode, 0) << run.Err;
     const JsonValue json = ParseJson(run.Out);
     EXPECT_TRUE(json["current"].Boolean);
     EXPECT_EQ(json["ident_text"].Text, "VVV TEST");
-    EXPECT_EQ(RunCli({"-C", directory, "inspect", "Wendalux.hex", "--expect-current", "--frequency",
-                      "145"})
+    EXPECT_EQ(RunBuiltCli({"-C", directory, "inspect", "Wendalux.hex", "--expect-current",
+                           "--frequency", "145"})
                   .ExitCode,
               3);
 }
 
 TEST(CliVersionTest, VersionIsOneLineAndBundledFlagsWork) {
-    const RunResult version = RunCli({"--version"});
+    const RunResult version = RunBuiltCli({"--version"});
     EXPECT_EQ(version.ExitCode, 0);
     EXPECT_THAT(version.Out, ::testing::MatchesRegex("wendalux-cli [0-9]+\\.[0-9]+\\.[0-9]+\n"));
-    EXPECT_EQ(RunCli({"-nh"}).Out, RunCli({"--help"}).Out);
+    EXPECT_EQ(RunBuiltCli({"-nh"}).Out, RunBuiltCli({"--help"}).Out);
 }
 
 }  // namespace
-}  // namespace wendalux::cli::testing
+}  // namespace wendalux::cli

@@ -7,9 +7,12 @@
 #include <vector>
 
 #include "cli_test_support.h"
+#include "hexgen/template_layout.h"
 
-namespace wendalux::cli::testing {
+namespace wendalux::cli {
 namespace {
+
+using namespace test_support;
 
 using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
@@ -55,17 +58,18 @@ void ReplaceWord(std::string& record, std::string_view word, std::string_view re
 std::vector<std::string> ExpectedRecords(const ExpectedPatch& patch) {
     std::vector<std::string> records = FixtureRecordList();
     if (!patch.ExternalKeying) {
-        ReplaceWord(records[11], "660A", "0000");
+        ReplaceWord(records[kSwitchRecord - 1], "660A", "0000");
     }
     if (patch.IdentOn) {
-        ReplaceWord(records[11], "570A", "0000");
+        ReplaceWord(records[kSwitchRecord - 1], "570A", "0000");
     }
     const std::string& p1 = patch.P1Hex;
     const std::string& p2 = patch.P2Hex;
-    ReplaceWords(records[51], "FF0C", {"0" + p1.substr(0, 1), p1.substr(1, 2), p1.substr(3, 2)});
-    ReplaceWords(records[52], "FF0C", {"F" + p2.substr(0, 1), p2.substr(1, 2)});
-    ReplaceWords(records[53], "FF0C", {p2.substr(3, 2)});
-    ReplaceWords(records[54], "FF0C", {patch.DividerCode});
+    std::string* const synthesizer = &records[kFirstSynthesizerRecord - 1];  // records 52 to 55
+    ReplaceWords(synthesizer[0], "FF0C", {"0" + p1.substr(0, 1), p1.substr(1, 2), p1.substr(3, 2)});
+    ReplaceWords(synthesizer[1], "FF0C", {"F" + p2.substr(0, 1), p2.substr(1, 2)});
+    ReplaceWords(synthesizer[2], "FF0C", {p2.substr(3, 2)});
+    ReplaceWords(synthesizer[3], "FF0C", {patch.DividerCode});
     for (std::size_t record = 3; record <= 10; ++record) {
         const std::size_t first = (record - 3) * 8;
         std::vector<std::string> bytes;
@@ -78,7 +82,8 @@ std::vector<std::string> ExpectedRecords(const ExpectedPatch& patch) {
 }
 
 std::vector<std::string> SynthesizerRecordsOf(const std::vector<std::string>& records) {
-    return {records.begin() + 51, records.begin() + 55};
+    return {records.begin() + kFirstSynthesizerRecord - 1,
+            records.begin() + kLastSynthesizerRecord};
 }
 
 class CliRunTest : public ::testing::Test {
@@ -93,7 +98,7 @@ class CliRunTest : public ::testing::Test {
     // Runs with -C on the fixture directory and expects exit 0 and a JSON object.
     JsonValue RunJson(std::vector<std::string> arguments) {
         arguments.insert(arguments.begin(), {"-C", DirText(), "--json"});
-        const RunResult run = RunCli(arguments);
+        const RunResult run = RunBuiltCli(arguments);
         EXPECT_EQ(run.ExitCode, 0) << run.Err;
         try {
             return ParseJson(run.Out);
@@ -104,7 +109,7 @@ class CliRunTest : public ::testing::Test {
     }
 
     std::vector<std::string> WrittenRecords(const std::string& name = "Wendalux.hex") const {
-        return SplitCrLfLines(ReadBytes(Dir() / name));
+        return CheckedCrLfLines(ReadBytes(Dir() / name));
     }
 
   private:
@@ -115,13 +120,13 @@ TEST_F(CliRunTest, JsonOfTheWorkedExampleHasEveryKeyInOrderWithExactValues) {
     WriteWorkedExampleSettings();
     const JsonValue json = RunJson({});
 
-    EXPECT_THAT(
-        json.Keys(),
-        ElementsAre("reference_mhz", "frequency_mhz", "correction", "corrected_reference_mhz",
-                    "divider", "divider_code", "ratio", "p1", "p2", "p3", "achieved_frequency_mhz",
-                    "pll_mhz", "error_hz", "ident_enabled", "external_keying", "morse_bits",
-                    "morse_code", "morse_units", "morse_truncated", "ident_bytes",
-                    "unencoded_characters", "synthesizer_records", "output", "wav"));
+    EXPECT_THAT(json.Keys(),
+                ElementsAre("reference_mhz", "frequency_mhz", "correction",
+                            "corrected_reference_mhz", "divider", "divider_code", "ratio", "p1",
+                            "p2", "p3", "achieved_frequency_mhz", "pll_mhz", "error_hz",
+                            "ident_enabled", "external_keying", "morse_bits", "morse_code",
+                            "morse_units", "morse_truncated", "ident_bytes", "unencoded_characters",
+                            "synthesizer_records", "output", "wav", "transmits", "warnings"));
     EXPECT_EQ(json["reference_mhz"].Number(), 25);
     EXPECT_EQ(json["frequency_mhz"].Number(), 144.3);
     EXPECT_EQ(json["correction"].Number(), 1);
@@ -149,6 +154,8 @@ TEST_F(CliRunTest, JsonOfTheWorkedExampleHasEveryKeyInOrderWithExactValues) {
     EXPECT_THAT(json["unencoded_characters"].Strings(), IsEmpty());
     EXPECT_EQ(json["output"].Text, (Dir() / "Wendalux.hex").string());
     EXPECT_EQ(json["wav"].Type, JsonValue::Kind::Null);
+    EXPECT_EQ(json["transmits"].Text, "identification_and_carrier");
+    EXPECT_THAT(json["warnings"].Strings(), IsEmpty());  // PLL 865.8 MHz, ratio 34.6
 
     const std::vector<std::string> expected = ExpectedRecords({});
     EXPECT_EQ(json["synthesizer_records"].Strings(), SynthesizerRecordsOf(expected));
@@ -221,7 +228,7 @@ TEST_P(CliUsageTest, BadUsageExitsWithTwoAndNamesOptionValueAndRange) {
     arguments.insert(arguments.end(), GetParam().Arguments.begin(), GetParam().Arguments.end());
     const auto before = Snapshot(Dir());
 
-    const RunResult run = RunCli(arguments);
+    const RunResult run = RunBuiltCli(arguments);
 
     EXPECT_EQ(run.ExitCode, 2);
     EXPECT_THAT(run.Out, IsEmpty());
@@ -258,12 +265,12 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedArguments{{"--reference", "1000"}, {"P1", "1048575", "--reference"}}));
 
 TEST_F(CliRunTest, WithoutSettingsFileReferenceAndFrequencyAreRequired) {
-    const RunResult neither = RunCli({"-C", DirText()});
+    const RunResult neither = RunBuiltCli({"-C", DirText()});
     EXPECT_EQ(neither.ExitCode, 2);
     EXPECT_THAT(neither.Err, HasSubstr("init.txt"));
     EXPECT_THAT(neither.Err, HasSubstr("--reference und --frequency"));
 
-    const RunResult noFrequency = RunCli({"-C", DirText(), "--reference", "25"});
+    const RunResult noFrequency = RunBuiltCli({"-C", DirText(), "--reference", "25"});
     EXPECT_EQ(noFrequency.ExitCode, 2);
     EXPECT_THAT(noFrequency.Err, HasSubstr("fehlt --frequency"));
 
@@ -289,7 +296,7 @@ TEST_F(CliRunTest, SettingsValuesTheComputationCannotUseExitWithTwo) {
           Case{"25", "0,2", "1.000", "Frequenz 0"}, Case{"25", "144.3", "", "Korrekturfaktor 0"},
           Case{"1000", "144.3", "1.000", "P1"}}) {
         WriteSettings(Dir(), c.Reference, c.Frequency, c.Correction, "TEST");
-        const RunResult run = RunCli({"-C", DirText()});
+        const RunResult run = RunBuiltCli({"-C", DirText()});
         EXPECT_EQ(run.ExitCode, 2) << c.Reference << " " << c.Frequency << " " << c.Correction;
         EXPECT_THAT(run.Err, HasSubstr(c.MessagePart));
         EXPECT_THAT(run.Err, HasSubstr("init.txt"));
@@ -312,12 +319,12 @@ TEST_F(CliRunTest, EnvironmentFailuresExitWithOneAndNameTheFile) {
          }) {
         std::vector<std::string> arguments = {"-C", DirText()};
         arguments.insert(arguments.end(), c.Arguments.begin(), c.Arguments.end());
-        const RunResult run = RunCli(arguments);
+        const RunResult run = RunBuiltCli(arguments);
         EXPECT_EQ(run.ExitCode, 1) << c.MessagePart << "\n" << run.Err;
         EXPECT_THAT(run.Err, HasSubstr(c.MessagePart));
         EXPECT_THAT(run.Out, IsEmpty());
     }
-    const RunResult noDirectory = RunCli({"-C", (Dir() / "absent").string()});
+    const RunResult noDirectory = RunBuiltCli({"-C", (Dir() / "absent").string()});
     EXPECT_EQ(noDirectory.ExitCode, 1);
     EXPECT_THAT(noDirectory.Err, HasSubstr("absent"));
     EXPECT_FALSE(std::filesystem::exists(Dir() / "Wendalux.hex"));
@@ -328,20 +335,20 @@ TEST_F(CliRunTest, BrokenTemplateOrSettingsExitWithOneAndWriteNothing) {
     std::vector<std::string> records = FixtureRecordList();
     records[53].replace(records[53].find("FF0C"), 4, "FE0C");  // record 54 loses its placeholder
     WriteBytes(Dir() / "Wendalux.txt", JoinRecords(records));
-    const RunResult noPlaceholder = RunCli({"-C", DirText()});
+    const RunResult noPlaceholder = RunBuiltCli({"-C", DirText()});
     EXPECT_EQ(noPlaceholder.ExitCode, 1);
     EXPECT_THAT(noPlaceholder.Err, HasSubstr("54"));
     EXPECT_THAT(noPlaceholder.Err, HasSubstr("FF0C"));
 
     records.resize(61);
     WriteBytes(Dir() / "Wendalux.txt", JoinRecords(records));
-    const RunResult shortTemplate = RunCli({"-C", DirText()});
+    const RunResult shortTemplate = RunBuiltCli({"-C", DirText()});
     EXPECT_EQ(shortTemplate.ExitCode, 1);
     EXPECT_THAT(shortTemplate.Err, HasSubstr("Wendalux.txt"));
 
     WriteBytes(Dir() / "Wendalux.txt", JoinRecords(FixtureRecordList()));
     WriteBytes(Dir() / "init.txt", " 25 \r\n144.3\r\n1.000\r\n");
-    const RunResult shortSettings = RunCli({"-C", DirText()});
+    const RunResult shortSettings = RunBuiltCli({"-C", DirText()});
     EXPECT_EQ(shortSettings.ExitCode, 1);
     EXPECT_THAT(shortSettings.Err, HasSubstr("init.txt"));
     EXPECT_FALSE(std::filesystem::exists(Dir() / "Wendalux.hex"));
@@ -399,7 +406,7 @@ TEST_F(CliRunTest, DryRunWritesNothingAndReportsNoOutput) {
     EXPECT_EQ(json["output"].Type, JsonValue::Kind::Null);
     EXPECT_EQ(json["synthesizer_records"].Strings(), SynthesizerRecordsOf(ExpectedRecords({})));
 
-    const RunResult report = RunCli({"-C", DirText(), "--dry-run"});
+    const RunResult report = RunBuiltCli({"-C", DirText(), "--dry-run"});
     EXPECT_EQ(report.ExitCode, 0) << report.Err;
     EXPECT_THAT(report.Out, HasSubstr("--dry-run"));
     EXPECT_EQ(Snapshot(Dir()), before);
@@ -458,15 +465,15 @@ TEST_F(CliRunTest, CharactersWithoutMorseSignAreListedAndGetOnlyTheGap) {
     EXPECT_THAT(json["unencoded_characters"].Strings(), ElementsAre("\xC3\x84", "!"));
     EXPECT_THAT(json["ident_bytes"].Strings(), ElementsAre("B8", "03", "AA", "00"));
 
-    const RunResult report = RunCli({"-C", DirText(), "--reference", "25", "--frequency", "144.3",
-                                     "--ident", "\xC3\x84!", "--dry-run"});
+    const RunResult report = RunBuiltCli({"-C", DirText(), "--reference", "25", "--frequency",
+                                          "144.3", "--ident", "\xC3\x84!", "--dry-run"});
     EXPECT_EQ(report.ExitCode, 0);
     EXPECT_THAT(report.Out, HasSubstr("„\xC3\x84“ „!“"));
 }
 
 TEST_F(CliRunTest, QuotesBackslashesAndControlCharactersAreEscapedInJson) {
-    const RunResult run = RunCli({"-C", DirText(), "--json", "-n", "--reference", "25",
-                                  "--frequency", "144.3", "--ident", "\"\\\t/"});
+    const RunResult run = RunBuiltCli({"-C", DirText(), "--json", "-n", "--reference", "25",
+                                       "--frequency", "144.3", "--ident", "\"\\\t/"});
     ASSERT_EQ(run.ExitCode, 0) << run.Err;
     EXPECT_THAT(run.Out, HasSubstr(R"(["\"", "\\", "\u0009", "/"])"));
     EXPECT_THAT(ParseJson(run.Out)["unencoded_characters"].Strings(),
@@ -480,15 +487,15 @@ TEST_F(CliRunTest, LongIdentificationIsCutTo512UnitsWithTheNotice) {
     EXPECT_EQ(json["morse_units"].Text, "512");
     EXPECT_EQ(json["ident_bytes"].Strings(), std::vector<std::string>(64, "88"));
 
-    const RunResult run = RunCli({"-C", DirText(), "--reference", "25", "--frequency", "144.3",
-                                  "--ident", std::string(129, 'E'), "-n"});
+    const RunResult run = RunBuiltCli({"-C", DirText(), "--reference", "25", "--frequency", "144.3",
+                                       "--ident", std::string(129, 'E'), "-n"});
     EXPECT_EQ(run.ExitCode, 0);
     EXPECT_THAT(run.Err, HasSubstr("Morsecode auf 512 Bit gekürzt"));
 }
 
 TEST_F(CliRunTest, HumanReportShowsParametersInDecimalAndHexAndWritesTheFile) {
     WriteWorkedExampleSettings();
-    const RunResult run = RunCli({"-C", DirText()});
+    const RunResult run = RunBuiltCli({"-C", DirText()});
     ASSERT_EQ(run.ExitCode, 0) << run.Err;
     // figures rounded for reading; the JSON keeps them exact
     for (const std::string& part : std::vector<std::string>{
@@ -504,7 +511,7 @@ TEST_F(CliRunTest, HumanReportShowsParametersInDecimalAndHexAndWritesTheFile) {
 }
 
 TEST(CliHelpTest, HelpDocumentsEveryOptionAndTheExitCodes) {
-    const RunResult run = RunCli({"--help"});
+    const RunResult run = RunBuiltCli({"--help"});
     EXPECT_EQ(run.ExitCode, 0);
     for (const char* part :
          {"-C VERZ", "--template", "--settings", "-o, --output", "--reference", "--frequency",
@@ -512,7 +519,7 @@ TEST(CliHelpTest, HelpDocumentsEveryOptionAndTheExitCodes) {
           "-h, --help", "Rückgabewerte", "  0  ", "  1  ", "  2  "}) {
         EXPECT_THAT(run.Out, HasSubstr(part));
     }
-    EXPECT_EQ(RunCli({"-h"}).Out, run.Out);
+    EXPECT_EQ(RunBuiltCli({"-h"}).Out, run.Out);
 }
 
 TEST(CliOutputTest, ReportThatCannotBeWrittenIsAFailureOfTheEnvironment) {
@@ -542,11 +549,11 @@ TEST(CliSampleTest, SampleDirectoryGivesAHexFileThatSrecCatReads) {
         std::filesystem::copy_file(sample / name, copy.path() / name);
     }
 
-    const RunResult run = RunCli({"-C", copy.path().string()});
+    const RunResult run = RunBuiltCli({"-C", copy.path().string()});
     ASSERT_EQ(run.ExitCode, 0) << run.Err;
     const std::filesystem::path hex = copy.path() / "Wendalux.hex";
     ASSERT_TRUE(std::filesystem::exists(hex));
-    EXPECT_EQ(SplitCrLfLines(ReadBytes(hex)).size(), 62U);
+    EXPECT_EQ(CheckedCrLfLines(ReadBytes(hex)).size(), 62U);
 
     const RunResult read = RunProgram(srecCat, {hex.string(), "-intel", "-o", "/dev/null"});
     EXPECT_EQ(read.ExitCode, 0) << read.Err;
@@ -554,4 +561,4 @@ TEST(CliSampleTest, SampleDirectoryGivesAHexFileThatSrecCatReads) {
 }
 
 }  // namespace
-}  // namespace wendalux::cli::testing
+}  // namespace wendalux::cli

@@ -138,7 +138,7 @@ TEST(BadTemplate, EachDamageHasANamedOutcome) {
         {"CR only", crOnly, true, true},
         {"LF only", lfOnly, true, true},
         {"10 MB record 2", longLine, false, false},  // beyond kMaxHexFileBytes
-        {"NUL bytes", Repeat(std::string("\0\0\0\r\n", 5), 62), true, false},
+        {"NUL bytes", Repeat(std::string("\0\0\0\r\n", 5), kTemplateRecordCount), true, false},
         {"binary garbage", std::string(200, '\xA5') + std::string(70, '\n'), true, false},
         {"61 lines", valid.substr(0, valid.rfind(":00000001FF")), false, false},
     };
@@ -158,7 +158,7 @@ TEST(BadTemplate, EachDamageHasANamedOutcome) {
         WriteImageFile(folder / "Wendalux.hex",
                        GenerateImage(WorkedExampleInputs(), records, path).Records);
         const std::string written = ReadBytes(folder / "Wendalux.hex");
-        EXPECT_EQ(std::count(written.begin(), written.end(), '\n'), 62) << c.Name;
+        EXPECT_EQ(std::count(written.begin(), written.end(), '\n'), kTemplateRecordCount) << c.Name;
         std::filesystem::remove(folder / "Wendalux.hex");
     }
 }

@@ -29,7 +29,7 @@ TEST(Generation, WorkedExampleGivesItsParametersIdentificationAndFigures) {
               (std::vector<std::uint8_t>{0xAB, 0x8A, 0xB8, 0xAB, 0x80, 0xE2, 0x2A, 0x38}));
     EXPECT_EQ(Data(image.Records[3]), "AB088A08B808AB088008E2082A083808");
     EXPECT_EQ(Data(image.Records[12]), "00000000000000000000000000000000");
-    EXPECT_EQ(Data(image.Records[52]), "000C25000F0C2600500C270000000000");
+    EXPECT_EQ(Data(image.Records[kP1Record]), "000C25000F0C2600500C270000000000");
     for (int n = 1; n <= kTemplateRecordCount; ++n) {
         EXPECT_TRUE(HasCorrectChecksum(image.Records[n])) << n;
     }
@@ -64,7 +64,7 @@ TEST(Generation, RefusesUnusableInputsAndIncompleteTemplates) {
     EXPECT_THROW(GenerateImage(zero, FixtureTemplate(), "Wendalux.txt"), InputError);
 
     TemplateRecords broken = FixtureTemplate();
-    broken[55] = MakeRecord(0x350, "00000000000000000000000000000000");
+    broken[kDividerRecord] = MakeRecord(0x350, "00000000000000000000000000000000");
     try {
         GenerateImage(WorkedExampleInputs(), broken, "vorlage.txt");
         FAIL() << "no FileError";

@@ -67,7 +67,7 @@ TEST(HexTemplate, AcceptsLfAndCrLineEnds) {
     auto fixture = FixtureRecords();
     for (const char* end : {"\n", "\r"}) {
         std::string text;
-        for (int n = 1; n <= 62; ++n) {
+        for (int n = 1; n <= kTemplateRecordCount; ++n) {
             text += fixture[n] + end;
         }
         WriteBytes(folder / "Wendalux.txt", text);
@@ -79,7 +79,7 @@ TEST(HexTemplate, TooFewLinesOrAMissingFileAreNamed) {
     TemporaryFolder folder;
     auto fixture = FixtureRecords();
     std::string text;
-    for (int n = 1; n <= 61; ++n) {
+    for (int n = 1; n < kTemplateRecordCount; ++n) {
         text += fixture[n] + "\r\n";
     }
     WriteBytes(folder / "Wendalux.txt", text);

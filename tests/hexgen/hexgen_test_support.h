@@ -1,13 +1,21 @@
 #pragma once
 
-// What the generation and decoder tests share: the fixture template as ReadTemplate gives it and the
-// inputs of the worked example.
+// What the generation and decoder tests share: the fixture template as ReadTemplate gives it and
+// the inputs of the worked example.
 #include <algorithm>
 
 #include "hexgen/generation.h"
+#include "hexgen/template_layout.h"
 #include "tests/support/test_support.h"
 
 namespace wendalux::test_support {
+
+// Records 52 to 55 by what the patch writes into them.
+constexpr int kP1Record = kFirstSynthesizerRecord;
+constexpr int kP2Record = kFirstSynthesizerRecord + 1;  // P3's F and P2's first two bytes
+constexpr int kP2LowRecord = kFirstSynthesizerRecord + 2;
+constexpr int kDividerRecord = kLastSynthesizerRecord;
+static_assert(kDividerRecord == kFirstSynthesizerRecord + 3);
 
 inline TemplateRecords FixtureTemplate() {
     const FixtureRecordArray fixture = FixtureRecords();

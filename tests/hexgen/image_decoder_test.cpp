@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
+#include <optional>
 
 #include "core/errors.h"
 #include "hexgen/generation.h"
@@ -118,15 +120,15 @@ TEST_F(ImageDecoder, DamagedImagesAndImagesOfAnotherTemplateAreRefusedNamingLine
         {"wrong length field", 20, ":10", ":0F", true, 20, "Längenfeld"},
         {"record type", 20, ":1001200000", ":1001200200", true, 20, "Datensatztyp 02"},
         {"another template", 20, "00000000", "00002500", true, 20, "Wort 0x091"},
-        {"another address", 20, ":10012000", ":10013000", true, 20, "Adresse"},
-        {"placeholder lost its opcode", 52, "0C25", "0D25", true, 52, "Befehl"},
+        {"another address", 20, ":10012000", ":10013000", true, 21, "schon in Zeile 20 belegt"},
+        {"placeholder lost its opcode", kP1Record, "0C25", "0D25", true, kP1Record, "Befehl"},
         {"identification slot lost its opcode", 3, "8A08", "8A09", true, 3, "Befehl"},
         {"switch neither word nor NOP", 12, "00000000", "660B0000", true, 12, "660A"},
-        {"divider code", 55, "000C2A", "800C2A", true, 55, "Teilercode 80"},
-        {"P3 digit", 53, "FE0C", "EE0C", true, 53, "F sein"},
-        {"P1 beyond five digits", 52, "000C25", "100C25", true, 52, "P1"},
-        {"61 records", 0, "", "", false, 0, "61 Datensätze"},
-        {"63 records", 0, ":00000001FF", "", false, 63, "63 Datensätze"},
+        {"divider code", kDividerRecord, "000C2A", "800C2A", true, kDividerRecord, "Teilercode 80"},
+        {"P3 digit", kP2Record, "FE0C", "EE0C", true, kP2Record, "F sein"},
+        {"P1 beyond five digits", kP1Record, "000C25", "100C25", true, kP1Record, "P1"},
+        {"no end record", 0, "", "", false, 0, "kein Endedatensatz"},
+        {"a record after the end", 0, ":00000001FF", "", false, 63, "nach dem Endedatensatz"},
         {"blank line", 30, "", "", false, 30, "leere Zeile"},
     };
     for (const Damage& d : damages) {
@@ -160,6 +162,117 @@ TEST_F(ImageDecoder, DamagedImagesAndImagesOfAnotherTemplateAreRefusedNamingLine
             << inspection.Defects.front().Message;
         EXPECT_EQ(inspection.Contents.P1, 0) << d.Name;  // nothing decoded
     }
+}
+
+// The image's bytes again as data records of blockSize bytes, as a programmer writes what it
+// reads back: with or without the address record, the calibration word added, in any order.
+std::vector<std::string> Reblocked(const std::vector<std::string>& lines, std::size_t blockSize,
+                                   bool addressRecord, bool calibration, bool reversed) {
+    std::map<unsigned, std::string> bytes;  // address -> two digits
+    for (const std::string& line : lines) {
+        if (line.substr(7, 2) != "00") {
+            continue;
+        }
+        const unsigned address = std::stoul(line.substr(3, 4), nullptr, 16);
+        for (std::size_t i = 9; i + 2 < line.size(); i += 2) {
+            bytes[address + static_cast<unsigned>((i - 9) / 2)] = line.substr(i, 2);
+        }
+    }
+    if (calibration) {
+        bytes[0x3FE] = "25";  // MOVLW 0x25 at word 0x1FF
+        bytes[0x3FF] = "0C";
+    }
+    std::vector<std::string> data;
+    for (auto at = bytes.begin(); at != bytes.end();) {
+        const unsigned start = at->first;
+        std::string digits;
+        for (unsigned next = start;
+             at != bytes.end() && at->first == next && digits.size() < 2 * blockSize;
+             ++at, ++next) {
+            digits += at->second;
+        }
+        data.push_back(MakeRecord(start, digits));
+    }
+    if (reversed) {
+        std::reverse(data.begin(), data.end());
+    }
+    std::vector<std::string> out;
+    if (addressRecord) {
+        out.push_back(":020000040000FA");
+    }
+    out.insert(out.end(), data.begin(), data.end());
+    out.push_back(":00000001FF");
+    return out;
+}
+
+TEST_F(ImageDecoder, AReadBackOfAnyLayoutDecodesAsTheWrittenFile) {
+    ImageInputs inputs = WorkedExampleInputs();
+    inputs.ExternalKeying = true;
+    const GeneratedImage image = Generate(inputs);
+    const ImageInspection written = Inspect(Lines(image.Records));
+    ASSERT_TRUE(written.Defects.empty()) << written.Defects.front().Message;
+    EXPECT_TRUE(written.LayoutAsTemplate);
+    EXPECT_FALSE(written.CalibrationWord.has_value());
+    EXPECT_EQ(written.Contents.Transmits, Transmission::ExternalKeying);
+    for (const std::size_t block : {8u, 16u, 32u}) {
+        for (const bool addressRecord : {true, false}) {
+            const auto lines =
+                Reblocked(Lines(image.Records), block, addressRecord, true, block == 32);
+            const ImageInspection read = Inspect(lines);
+            const std::string label = std::to_string(block) + (addressRecord ? " with 04" : "");
+            ASSERT_TRUE(read.Defects.empty()) << label << ": " << read.Defects.front().Message;
+            EXPECT_FALSE(read.LayoutAsTemplate) << label;
+            EXPECT_EQ(read.CalibrationWord, std::optional<std::uint16_t>(0xC25)) << label;
+            EXPECT_EQ(read.Contents.P1, written.Contents.P1) << label;
+            EXPECT_EQ(read.Contents.P2, written.Contents.P2) << label;
+            EXPECT_EQ(read.Contents.DividerCode, written.Contents.DividerCode) << label;
+            EXPECT_EQ(read.Contents.IdentEnabled, written.Contents.IdentEnabled) << label;
+            EXPECT_EQ(read.Contents.ExternalKeying, written.Contents.ExternalKeying) << label;
+            EXPECT_EQ(read.Contents.IdentBytes, written.Contents.IdentBytes) << label;
+            EXPECT_EQ(read.Contents.Morse.Text, written.Contents.Morse.Text) << label;
+            EXPECT_FALSE(FirstDifferentWord(read.Memory, MemoryOfRecords(image.Records))) << label;
+        }
+    }
+    // Another frequency differs first at P1's middle byte (0F for 144.3, 11 for 10.1 MHz).
+    inputs.OutputFrequency = 10.1;
+    const auto other = Reblocked(Lines(Generate(inputs).Records), 8, false, true, false);
+    const ImageInspection otherRead = Inspect(other);
+    ASSERT_TRUE(otherRead.Defects.empty());
+    const auto first = FirstDifferentWord(otherRead.Memory, MemoryOfRecords(image.Records));
+    ASSERT_TRUE(first.has_value());
+    EXPECT_EQ(*first, 0x192u);
+}
+
+TEST_F(ImageDecoder, WordsTheTemplateLacksOrHasAloneAreDifferencesByAddress) {
+    const std::vector<std::string> good = Lines(Generate(WorkedExampleInputs()).Records);
+    std::vector<std::string> extra = good;
+    extra.insert(extra.end() - 1, MakeRecord(0x500, "0008"));
+    std::vector<std::string> missing = good;
+    missing.erase(missing.begin() + 19);  // record 20: words 0x090 to 0x097
+    std::vector<std::string> calibrationNoMovlw = good;
+    calibrationNoMovlw.insert(calibrationNoMovlw.end() - 1, MakeRecord(0x3FE, "FF0F"));
+    const struct {
+        const char* Name;
+        std::vector<std::string> Lines;
+        int Line;
+        std::string Message;
+    } cases[] = {
+        {"a word beyond the template", extra, 62,
+         "Wort 0x280: Datei 0008, steht nicht in der Vorlage"},
+        {"a record left out", missing, 0, "Wort 0x090: fehlt in der Datei (Vorlage 0000)"},
+    };
+    for (const auto& c : cases) {
+        const ImageInspection inspection = Inspect(c.Lines);
+        ASSERT_FALSE(inspection.Defects.empty()) << c.Name;
+        EXPECT_EQ(inspection.Defects.front().Line, c.Line) << c.Name;
+        EXPECT_EQ(inspection.Defects.front().Message, c.Message) << c.Name;
+    }
+    // The calibration word is no difference, whatever it holds; whether it is a MOVLW is told.
+    const ImageInspection erased = Inspect(calibrationNoMovlw);
+    ASSERT_TRUE(erased.Defects.empty()) << erased.Defects.front().Message;
+    EXPECT_EQ(erased.CalibrationWord, std::optional<std::uint16_t>(0xFFF));
+    EXPECT_FALSE(IsMovlw(*erased.CalibrationWord));
+    EXPECT_TRUE(IsMovlw(0xC25));
 }
 
 TEST_F(ImageDecoder, LowerCaseDigitsAndTheUntouchedTemplateAreImagesToo) {

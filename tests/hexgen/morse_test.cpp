@@ -112,8 +112,8 @@ TEST_F(Morse, CutsAt512UnitsExactly) {
 TEST_F(Morse, CharactersWithoutASignAddOnlyTheGapAndAreReported) {
     // Ä (code 196), the euro sign (128), Ω (no Windows-1252 code), "!" (no entry)
     const MorseBitString bits = Encode(
-                                                     "E\xC3\x84\xE2\x82\xAC\xCE\xA9!\xC3\xA4"
-                                                     "E!");
+        "E\xC3\x84\xE2\x82\xAC\xCE\xA9!\xC3\xA4"
+        "E!");
     EXPECT_EQ(bits.Bits,
               "1000"
               "000"

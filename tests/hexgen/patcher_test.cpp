@@ -60,26 +60,28 @@ class Patcher : public testing::Test {
 
 TEST_F(Patcher, WritesTheSynthesizerBytesAndLeavesTheTemplateAlone) {
     const TemplateRecords patched = Patch(WorkedExampleValues());
-    EXPECT_EQ(Data(patched[52]), "000C25000F0C2600500C270000000000");
-    EXPECT_EQ(Data(patched[53]), "FE0C2800560C29000000000000000000");
-    EXPECT_EQ(Data(patched[54]), "030C2A00000000000000000000000000");
-    EXPECT_EQ(Data(patched[55]), "000C2A00000000000000000000000000");
+    EXPECT_EQ(Data(patched[kP1Record]), "000C25000F0C2600500C270000000000");
+    EXPECT_EQ(Data(patched[kP2Record]), "FE0C2800560C29000000000000000000");
+    EXPECT_EQ(Data(patched[kP2LowRecord]), "030C2A00000000000000000000000000");
+    EXPECT_EQ(Data(patched[kDividerRecord]), "000C2A00000000000000000000000000");
     for (int n = kFirstSynthesizerRecord; n <= kLastSynthesizerRecord; ++n) {
         EXPECT_TRUE(HasCorrectChecksum(patched[n])) << n;
     }
-    EXPECT_EQ(SynthesizerRecordsText(patched), patched[52] + patched[53] + patched[54] + patched[55]);
+    EXPECT_EQ(SynthesizerRecordsText(patched), patched[kP1Record] + patched[kP2Record] +
+                                                   patched[kP2LowRecord] + patched[kDividerRecord]);
     EXPECT_EQ(patched[kSwitchRecord], fixture[kSwitchRecord]);
-    ExpectOnlyTheseRecordsChanged(patched, {3, 4, 5, 6, 7, 8, 9, 10, 52, 53, 54, 55});
+    ExpectOnlyTheseRecordsChanged(
+        patched, {3, 4, 5, 6, 7, 8, 9, 10, kP1Record, kP2Record, kP2LowRecord, kDividerRecord});
     EXPECT_EQ(fixture, FixtureTemplate());
 }
 
 TEST_F(Patcher, ExtremeParametersAndBytesThatReadFFAgain) {
     // every placeholder receives FF and must not be found twice
     const TemplateRecords patched = Patch(Synthesizer(0, 0xFFFFF, 0x70));
-    EXPECT_EQ(Data(patched[52]).substr(0, 24), "000C2500000C2600000C2700");
-    EXPECT_EQ(Data(patched[53]).substr(0, 16), "FF0C2800FF0C2900");
-    EXPECT_EQ(Data(patched[54]).substr(0, 8), "FF0C2A00");
-    EXPECT_EQ(Data(patched[55]).substr(0, 8), "700C2A00");
+    EXPECT_EQ(Data(patched[kP1Record]).substr(0, 24), "000C2500000C2600000C2700");
+    EXPECT_EQ(Data(patched[kP2Record]).substr(0, 16), "FF0C2800FF0C2900");
+    EXPECT_EQ(Data(patched[kP2LowRecord]).substr(0, 8), "FF0C2A00");
+    EXPECT_EQ(Data(patched[kDividerRecord]).substr(0, 8), "700C2A00");
 }
 
 TEST_F(Patcher, SwitchesFollowExternalKeyingAndTheIdentification) {
@@ -119,7 +121,8 @@ TEST_F(Patcher, IdentificationBytesLandEachInTheSlotOfItsNumber) {
         EXPECT_EQ(Data(patched[n]), "88088808880888088808880888088808") << n;
         EXPECT_TRUE(HasCorrectChecksum(patched[n]));
     }
-    ExpectOnlyTheseRecordsChanged(patched, {3, 4, 5, 6, 7, 8, 9, 10, 52, 53, 54, 55});
+    ExpectOnlyTheseRecordsChanged(
+        patched, {3, 4, 5, 6, 7, 8, 9, 10, kP1Record, kP2Record, kP2LowRecord, kDividerRecord});
 }
 
 TEST_F(Patcher, WithoutIdentificationTheTableKeepsEverySlot) {
@@ -155,9 +158,9 @@ TEST_F(Patcher, AMissingWordNamesTemplateRecordAndWord) {
          "Datensatz 12 das Wort \"660A\" (Schalter für externe Tastung)"},
         {12, "660A0000000000000000000000000000", true, true,
          "Datensatz 12 das Wort \"570A\" (Schalter für Kennung)"},
-        {52, "FF0C2500FF0C26000000000000000000", true, false,
+        {kP1Record, "FF0C2500FF0C26000000000000000000", true, false,
          "Datensatz 52 das Wort \"FF0C\" (3. Platzhalter für Synthesizerdaten)"},
-        {55, "00000000000000000000000000000000", true, false,
+        {kDividerRecord, "00000000000000000000000000000000", true, false,
          "Datensatz 55 das Wort \"FF0C\" (1. Platzhalter für Synthesizerdaten)"},
     };
     for (const auto& c : cases) {
@@ -170,8 +173,8 @@ TEST_F(Patcher, AMissingWordNamesTemplateRecordAndWord) {
             PatchRecords(records, values, "/dir/Wendalux.txt");
             ADD_FAILURE() << c.Message;
         } catch (const FileError& error) {
-            EXPECT_EQ(std::string(error.what()),
-                      "In der Vorlage „/dir/Wendalux.txt“ fehlt in " + std::string(c.Message) + ".");
+            EXPECT_EQ(std::string(error.what()), "In der Vorlage „/dir/Wendalux.txt“ fehlt in " +
+                                                     std::string(c.Message) + ".");
         }
     }
     // A switch that is not applied need not be there.
@@ -212,7 +215,7 @@ TEST(TemplateLayout, FindsEveryWordOnceAndNamesWhatIsMissing) {
     EXPECT_NO_THROW(RequireEveryPatchPoint(layout, "Wendalux.txt"));
 
     TemplateRecords broken = FixtureTemplate();
-    broken[53] = MakeRecord(0, "FF0C28000000000000000000");  // only one of two placeholders
+    broken[kP2Record] = MakeRecord(0, "FF0C28000000000000000000");  // only one of two placeholders
     const TemplateLayout lacking = FindTemplateLayout(broken);
     EXPECT_TRUE(lacking.Synthesizer[3].Offset.has_value());
     EXPECT_FALSE(lacking.Synthesizer[4].Offset.has_value());

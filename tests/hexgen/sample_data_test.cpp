@@ -5,7 +5,7 @@
 #include "core/settings_file.h"
 #include "hexgen/generation.h"
 #include "hexgen/hex_template.h"
-#include "tests/support/test_support.h"
+#include "hexgen_test_support.h"
 
 namespace wendalux {
 namespace {
@@ -37,10 +37,10 @@ TEST(SampleData, TemplateHasSixtyTwoWellFormedRecordsWithThePlaceholders) {
     EXPECT_GE(slots, 64u);
     EXPECT_EQ(CountWord(records[12], "660A", 0), 1u);
     EXPECT_EQ(CountWord(records[12], "570A", 0), 1u);
-    EXPECT_EQ(CountWord(records[52], "FF0C", 0), 3u);
-    EXPECT_EQ(CountWord(records[53], "FF0C", 0), 2u);
-    EXPECT_EQ(CountWord(records[54], "FF0C", 0), 1u);
-    EXPECT_EQ(CountWord(records[55], "FF0C", 0), 1u);
+    EXPECT_EQ(CountWord(records[kP1Record], "FF0C", 0), 3u);
+    EXPECT_EQ(CountWord(records[kP2Record], "FF0C", 0), 2u);
+    EXPECT_EQ(CountWord(records[kP2LowRecord], "FF0C", 0), 1u);
+    EXPECT_EQ(CountWord(records[kDividerRecord], "FF0C", 0), 1u);
 }
 
 TEST(SampleData, SettingsGiveTheWorkedExample) {

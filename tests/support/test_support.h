@@ -7,6 +7,7 @@
 #include <array>
 #include <cstddef>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,8 +35,24 @@ std::string ReadBytes(const std::filesystem::path& path);
 void WriteBytes(const std::filesystem::path& path, std::string_view bytes);
 std::size_t CountEntries(const std::filesystem::path& folder);
 
-// Runs a command through the shell with standard error joined to standard output; Status is
-// the exit status, -1 when the command did not exit normally.
+// Files of a folder and its subfolders with their contents ("<dir>" for a folder), to show that
+// a run left it untouched.
+std::map<std::string, std::string> Snapshot(const std::filesystem::path& folder);
+
+// Runs a program with these arguments (no shell involved), capturing both outputs; standard
+// output goes to stdoutPath instead when one is given. ExitCode is the exit status, 128 plus the
+// signal's number when a signal ended it. Throws when the program cannot be started.
+struct RunResult {
+    int ExitCode = -1;
+    std::string Out;
+    std::string Err;
+};
+RunResult RunProgram(const std::string& program, const std::vector<std::string>& arguments,
+                     const std::string& stdoutPath = "");
+// Full path of a program found on PATH, or empty.
+std::string FindOnPath(std::string_view name);
+
+// Runs a command through the shell with standard error joined to standard output.
 struct CommandResult {
     int Status = -1;
     std::string Output;

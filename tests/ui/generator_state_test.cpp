@@ -77,9 +77,8 @@ TEST_F(GeneratorRoutines, PatchTemplateRefusesWhatTheComputationCannotHaveGiven)
         double P1;
         double P2;
         const char* Code;
-    } cases[] = {{-512, 0, "70"}, {1048576, 0, "00"}, {0, -1, "00"}, {0, 2e6, "00"},
-                 {0.5, 0, "00"},  {0, 0, ""},         {0, 0, "7"},   {0, 0, "G0"},
-                 {0, 0, "35"},    {0, 0, "000"}};
+    } cases[] = {{-512, 0, "70"}, {1048576, 0, "00"}, {0, -1, "00"}, {0, 2e6, "00"}, {0.5, 0, "00"},
+                 {0, 0, ""},      {0, 0, "7"},        {0, 0, "G0"},  {0, 0, "35"},   {0, 0, "000"}};
     for (const auto& c : cases) {
         state.P1 = c.P1;
         state.P2 = c.P2;

@@ -1,0 +1,16 @@
+# The shipped programs carry no write-fault switch: nm lists no symbol of it.
+# Run with -DPROGRAMS="a;b" -DNM=/usr/bin/nm.
+foreach(program IN LISTS PROGRAMS)
+    execute_process(COMMAND ${NM} -C ${program} OUTPUT_VARIABLE symbols RESULT_VARIABLE status)
+    if(NOT status EQUAL 0)
+        message(FATAL_ERROR "nm cannot read ${program}")
+    endif()
+    string(REGEX MATCHALL "[^\n]*(WriteFault|AtomicWriteSteps)[^\n]*" seams "${symbols}")
+    if(seams)
+        message(FATAL_ERROR "${program} carries a test seam:\n${seams}")
+    endif()
+    string(REGEX MATCH "WriteFileAtomically" writer "${symbols}")
+    if(NOT writer)
+        message(FATAL_ERROR "${program}: no symbols to check (stripped?)")
+    endif()
+endforeach()
