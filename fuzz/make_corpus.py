@@ -151,16 +151,33 @@ def cli_seeds():
         "template_too_short": cli_input([b"--template", b"init.txt"], SAMPLE_SETTINGS),
         "tiny_reference": cli_input([b"--reference=0.001"], SAMPLE_SETTINGS),
         "output_is_folder": cli_input([b"--output", b"sub"], SAMPLE_SETTINGS),
+        # Issue 14: an empty --wav= name with an ordinary generation once wrote Wendalux.hex and
+        # then failed.
+        "empty_wav_name": base64.b64decode(
+            "LS13YXY9AAAgMiAyLS0tanNvbgAtLWV4dGVybmFsLWtleQAAKDI1IA0KMTQ0LjMNCjEuDQpWVlYgVEVTVA0K"),
     })
 
 
-def cli_pending_seeds():
-    # Known to break the rule that a failing run changes nothing (an empty --wav= name with an
-    # ordinary generation). Once the tool is fixed, move this entry into cli_seeds() and the file
-    # into corpus/cli/.
-    write("cli_pending", {
-        "empty_wav_name": base64.b64decode(
-            "LS13YXY9AAAgMiAyLS0tanNvbgAtLWV4dGVybmFsLWtleQAAKDI1IA0KMTQ0LjMNCjEuDQpWVlYgVEVTVA0K"),
+def record(address_field_and_type, data):
+    """A record from its header digits after the length (address and type) and its data digits,
+    with the length and checksum worked out."""
+    digits = "%02X" % (len(data) // 2) + address_field_and_type + data
+    total = sum(int(digits[i:i + 2], 16) for i in range(0, len(digits), 2))
+    return (":" + digits + "%02X" % ((256 - total % 256) % 256)).encode()
+
+
+def template_pending_seeds():
+    # Known faults not fixed yet (see fuzz/CMakeLists.txt); move each entry into
+    # template_seeds() once fixed. Here the first P2 placeholder of record 53 stands in the
+    # record's head (its length field, FF, and the address 0C00): the image decoder maps it to an
+    # address before the record's data and then fails with std::out_of_range instead of
+    # refusing the template with FileError.
+    lines = SAMPLE_TEMPLATE.split(b"\r\n")
+    lines[52] = record("0C0000", "FF0C" + "00" * 253)
+    assert lines[52].startswith(b":FF0C")
+    write("template_pending", {
+        "placeholder_in_record_head": b"\r\n".join(lines) +
+        patch_tail(0x00F50, 0xF5603, 0x00, False, True, [0xAB]),
     })
 
 
@@ -170,4 +187,4 @@ if __name__ == "__main__":
     template_seeds()
     morse_seeds()
     cli_seeds()
-    cli_pending_seeds()
+    template_pending_seeds()

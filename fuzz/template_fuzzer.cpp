@@ -3,9 +3,11 @@
 // both switches, identification bytes of any number). A patch either refuses and returns
 // nothing, or keeps every record's length, leaves the records it does not work on byte for
 // byte, gives the records it works on correct checksums and matches a model of the patch
-// written from the rules of the record format. The image decoder reads back what the patch
-// wrote wherever the template holds every word. The same values patch the fixture template of
-// tests/support too, which holds every word, so that each input reaches the decoder.
+// written from the rules of the record format. The image decoder reads the patched image back:
+// it refuses only with FileError, and only a template that is not sound; an image it reads
+// without a defect gives back the values written; from a sound template it reads every image
+// without a defect, but for a divider code the table lacks. The same values patch the fixture
+// template of tests/support too, which is sound, so that each input reaches the decoder.
 
 #include <fuzzer/FuzzedDataProvider.h>
 #include <unistd.h>
@@ -13,6 +15,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <exception>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -25,6 +28,7 @@
 #include "hexgen/hex_template.h"
 #include "hexgen/image_decoder.h"
 #include "hexgen/patcher.h"
+#include "hexgen/template_layout.h"
 
 namespace {
 
@@ -280,35 +284,14 @@ void CheckPatchedRecords(const PatchValues& values, const TemplateRecords& befor
 
 // ---- Reading the image back
 
-// Every switch and placeholder the patch can need, each within the record's data (from the 10th
-// character to the checksum, exclusive), where writing it changes neither the record's head nor
-// its checksum.
-struct ModelWords {
-    bool All = true;
-    bool AllWithinData = true;
-};
-
-ModelWords FindModelWords(const TemplateRecords& records) {
-    ModelWords words;
-    auto note = [&](const std::string& record, const std::optional<std::vector<std::size_t>>& at) {
-        if (!at) {
-            words.All = false;
-            return;
-        }
-        for (const std::size_t offset : *at) {
-            words.AllWithinData =
-                words.AllWithinData && offset >= kModelDataStart && offset + 4 + 2 <= record.size();
-        }
-    };
-    const std::string& switches = records[kModelSwitchRecord];
-    note(switches, FindInOrder(switches, kModelExternalKeyingWord, 1));
-    note(switches, FindInOrder(switches, kModelIdentWord, 1));
-    for (const ModelPlaceholderRecord& placeholders : kModelPlaceholders) {
-        const std::string& record = records[placeholders.Record];
-        note(record, FindInOrder(record, "FF0C", placeholders.Count));
+// The byte address a record's address field gives its first data byte (the upper half from
+// record 1 is the same for every record and even).
+unsigned RecordAddress(const std::string& record) {
+    unsigned address = 0;
+    for (std::size_t i = 3; i < 7; ++i) {
+        address = address * 16 + static_cast<unsigned>(HexDigitValue(record[i]));
     }
-    words.AllWithinData = words.AllWithinData && words.All;
-    return words;
+    return address;
 }
 
 // A record a HEX reader takes as it is: well formed, the length field right, the checksum
@@ -318,8 +301,71 @@ bool IsSoundRecord(const std::string& record) {
         return false;
     }
     const std::size_t dataBytes = (record.size() - 11) / 2;
-    return record.substr(1, 2) == TwoUpperHexDigits(static_cast<unsigned>(dataBytes)) &&
-           dataBytes <= 255;
+    return dataBytes <= 255 &&
+           record.substr(1, 2) == TwoUpperHexDigits(static_cast<unsigned>(dataBytes));
+}
+
+// A template a HEX reader takes as it is, laid out as the sample: record 1 sets the upper
+// address, records 2 to 61 hold data at rising addresses without overlap, record 62 ends the
+// file; every record sound.
+bool IsSoundTemplate(const TemplateRecords& records) {
+    for (int n = 1; n <= kTemplateRecordCount; ++n) {
+        if (!IsSoundRecord(records[n])) {
+            return false;
+        }
+    }
+    auto type = [&](int n) { return records[n].substr(7, 2); };
+    if (type(1) != "04" || records[1].size() != 15 || type(kTemplateRecordCount) != "01") {
+        return false;
+    }
+    unsigned next = 0;
+    for (int n = 2; n < kTemplateRecordCount; ++n) {
+        if (type(n) != "00" || RecordAddress(records[n]) < next) {
+            return false;
+        }
+        next = RecordAddress(records[n]) + static_cast<unsigned>(records[n].size() - 11) / 2;
+    }
+    return next <= 0x10000;
+}
+
+// Where the words of the patch stand in the template, found by the model's own search.
+struct ModelWords {
+    bool All = true;  // every switch and placeholder is there
+    // Every switch and placeholder lies within its record's data (from the 10th character to
+    // the checksum, exclusive), and every word the patch writes, identification slots included,
+    // starts a program word: an even byte address.
+    bool AllInPlace = true;
+};
+
+ModelWords FindModelWords(const TemplateRecords& records) {
+    ModelWords words;
+    auto startsWord = [&](const std::string& record, std::size_t offset) {
+        return offset >= kModelDataStart && (offset - kModelDataStart) % 2 == 0 &&
+               (RecordAddress(record) + (offset - kModelDataStart) / 2) % 2 == 0;
+    };
+    auto note = [&](const std::string& record, const std::optional<std::vector<std::size_t>>& at) {
+        if (!at) {
+            words.All = false;
+            return;
+        }
+        for (const std::size_t offset : *at) {
+            words.AllInPlace = words.AllInPlace && record.size() >= kModelDataStart &&
+                               startsWord(record, offset) && offset + 4 + 2 <= record.size();
+        }
+    };
+    const std::string& switches = records[kModelSwitchRecord];
+    note(switches, FindInOrder(switches, kModelExternalKeyingWord, 1));
+    note(switches, FindInOrder(switches, kModelIdentWord, 1));
+    for (const ModelPlaceholderRecord& placeholders : kModelPlaceholders) {
+        const std::string& record = records[placeholders.Record];
+        note(record, FindInOrder(record, "FF0C", placeholders.Count));
+    }
+    for (const auto& [n, offset] : ModelIdentSlots(records)) {
+        words.AllInPlace = words.AllInPlace && records[n].size() >= kModelDataStart &&
+                           startsWord(records[n], offset);
+    }
+    words.AllInPlace = words.AllInPlace && words.All;
+    return words;
 }
 
 // The divider of a code n * 16 (n from 0 to 7) is 6 * 2^n.
@@ -328,6 +374,23 @@ std::optional<int> ModelDivider(std::uint8_t code) {
         return std::nullopt;
     }
     return 6 << (code / 16);
+}
+
+// The beacon's main loop reaches the switches in the order of their words in record 12; the
+// first that is still a GOTO decides.
+Transmission ModelTransmission(const PatchValues& values, const TemplateRecords& records) {
+    const std::string& switches = records[kModelSwitchRecord];
+    const bool externalFirst =
+        switches.find(kModelExternalKeyingWord) < switches.find(kModelIdentWord);
+    for (const bool external : {externalFirst, !externalFirst}) {
+        if (external && values.ExternalKeying) {
+            return Transmission::ExternalKeying;
+        }
+        if (!external && !values.IdentEnabled) {
+            return Transmission::CarrierOnly;
+        }
+    }
+    return Transmission::IdentificationAndCarrier;
 }
 
 // The identification bytes an image gives back: the written ones, then the untouched slots'
@@ -362,6 +425,7 @@ void CheckContents(const PatchValues& values, const TemplateRecords& templateRec
     FUZZ_REQUIRE(ModelDivider(values.DividerCode) == contents.Divider);
     FUZZ_REQUIRE(contents.ExternalKeying == values.ExternalKeying);
     FUZZ_REQUIRE(contents.IdentEnabled == values.IdentEnabled);
+    FUZZ_REQUIRE(contents.Transmits == ModelTransmission(values, templateRecords));
     const std::vector<std::uint8_t> ident =
         ExpectedIdentBytes(values, ModelIdentSlots(templateRecords).size());
     FUZZ_REQUIRE(contents.IdentBytes == ident);
@@ -373,28 +437,32 @@ void CheckReadBack(const PatchValues& values, const TemplateRecords& templateRec
                    const TemplateRecords& patched) {
     const std::vector<std::string> lines = ModelLines(HexFileBytes(patched), kMaxHexFileBytes);
     const ModelWords words = FindModelWords(templateRecords);
+    const bool soundTemplate = words.AllInPlace && IsSoundTemplate(templateRecords);
     ImageInspection inspection;
     try {
         inspection = InspectImageLines(lines, templateRecords, kTemplateName);
     } catch (const FileError& error) {
-        FUZZ_REQUIRE(!words.All);
+        // The template lacks a word, is not Intel HEX, or has a word the patch writes that
+        // does not start a program word.
+        FUZZ_REQUIRE(!soundTemplate);
         FUZZ_REQUIRE(error.path() == kTemplateName);
         return;
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "InspectImageLines: %s\n", error.what());
+        FailProperty("InspectImageLines throws nothing but FileError", __FILE__, __LINE__);
     }
     FUZZ_REQUIRE(words.All);
     // Whatever the template, an image read without a defect gives back what was written.
     if (inspection.Defects.empty()) {
         CheckContents(values, templateRecords, inspection.Contents);
     }
-    // From a template a HEX reader takes as it is, with every word within the data, the image
-    // is read without a defect, except for a divider code that is none of the table's.
-    bool sound = words.AllWithinData;
-    for (int n = 1; n <= kTemplateRecordCount && sound; ++n) {
-        sound = IsSoundRecord(templateRecords[n]);
-    }
-    if (!sound) {
+    if (!soundTemplate) {
         return;
     }
+    // From a sound template, the image is read without a defect, but for a divider code that is
+    // none of the table's, and in the template's layout.
+    FUZZ_REQUIRE(inspection.LayoutAsTemplate);
+    FUZZ_REQUIRE(!inspection.CalibrationWord);
     if (ModelDivider(values.DividerCode)) {
         FUZZ_REQUIRE(inspection.Defects.empty());
     } else {
