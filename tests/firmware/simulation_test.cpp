@@ -116,12 +116,16 @@ struct BusTransfer {
     bool Complete = true;  // a whole number of bytes, each with its acknowledge clock
 };
 
-// A start directly followed by a stop, SCL high all along: the end of a bus recovery.
+// A start directly followed by a stop, SCL high all along: the end of a bus recovery. The
+// set-up waits 0.8 s before it, so the clocks of the half second before the start are the
+// recovery's.
 struct Recovery {
-    std::uint64_t Cycle = 0;
-    unsigned ReleasedClocks = 0;  // SCL clocks with SDA released right before it
-    bool SdaDriven = false;       // SDA driven low for the start and high after the stop
+    std::uint64_t Cycle = 0;       // of the stop
+    unsigned Clocks = 0;           // SCL clocks in the half second before the start
+    unsigned ReleasedClocks = 0;   // those with SDA released
+    bool SdaDriven = false;        // SDA driven low for the start and high after the stop
 };
+constexpr std::uint64_t kRecoveryWindow = 500'000;
 
 struct BusLog {
     std::vector<BusTransfer> Transfers;
@@ -139,8 +143,12 @@ BusLog DecodeBus(const std::vector<BusState>& states) {
     unsigned bits = 0;
     unsigned bitCount = 0;
     int clocked = -1;  // the bit clocked in while SCL is high, -1 if none
-    unsigned releasedClocks = 0;
-    unsigned clocksBeforeStart = 0;
+    struct Clock {
+        std::uint64_t Cycle;
+        bool Released;
+    };
+    std::vector<Clock> clocks;  // every rise of SCL
+    std::uint64_t startCycle = 0;
     bool startDriven = false;
     bool clockedSinceStart = false;
     if (states.empty()) {
@@ -167,18 +175,24 @@ BusLog DecodeBus(const std::vector<BusState>& states) {
             open = BusTransfer{};
             open->StartCycle = state.Cycle;
             bits = bitCount = 0;
-            clocksBeforeStart = releasedClocks;
+            startCycle = state.Cycle;
             startDriven = SdaDrivenLow(state);
             clockedSinceStart = false;
-            releasedClocks = 0;
         } else if (previous.Scl && state.Scl && sdaRose) {
             if (open && open->Bytes.empty() && bitCount == 0 && !clockedSinceStart) {
-                log.Recoveries.push_back(
-                    {state.Cycle, clocksBeforeStart, startDriven && state.SdaVolts > kDrivenHighVolts});
+                Recovery recovery{state.Cycle};
+                recovery.SdaDriven = startDriven && state.SdaVolts > kDrivenHighVolts;
+                for (const Clock& clock : clocks) {
+                    if (clock.Cycle + kRecoveryWindow >= startCycle) {
+                        ++recovery.Clocks;
+                        recovery.ReleasedClocks += clock.Released ? 1 : 0;
+                    }
+                }
+                log.Recoveries.push_back(recovery);
             }
             close(state.Cycle);
         } else if (!previous.Scl && state.Scl) {
-            releasedClocks = SdaReleased(state) ? releasedClocks + 1 : 0;
+            clocks.push_back({state.Cycle, SdaReleased(state)});
             clockedSinceStart = true;
             if (open) {
                 clocked = state.Sda ? 1 : 0;
@@ -460,11 +474,12 @@ std::vector<std::vector<BusTransfer>> SetUps(const BusLog& bus) {
     return setUps;
 }
 
-// Every recovery frees the bus as bus_clear does: clocks only while the synthesizer holds SDA,
-// at most nine, then a start and a stop with SDA driven. Nothing drives SCL and SDA low together
-// outside a transfer, so before the first start in particular.
+// Every recovery frees the bus as bus_clear does: clocks with SDA released only while the
+// synthesizer holds SDA, at most nine, then a start and a stop with SDA driven. Nothing drives
+// SCL and SDA low together outside a transfer, so before the first start in particular.
 void ExpectCleanBus(const Simulation& sim, unsigned clocks) {
     for (const Recovery& recovery : sim.Bus.Recoveries) {
+        EXPECT_EQ(recovery.Clocks, clocks) << "recovery at cycle " << recovery.Cycle;
         EXPECT_EQ(recovery.ReleasedClocks, clocks) << "recovery at cycle " << recovery.Cycle;
         EXPECT_TRUE(recovery.SdaDriven) << "recovery at cycle " << recovery.Cycle;
     }
@@ -650,7 +665,7 @@ std::vector<SimulationCase> Cases() {
          "",
          kErasedCalibration,
          0,
-         1'600'000,
+         13'000'000,
          {{400'000, false},  // during the set-up: not followed
           {500'000, true},
           {900'000, false},
@@ -659,8 +674,8 @@ std::vector<SimulationCase> Cases() {
           {960'040, true},
           {960'100, false},
           {1'200'000, true},
-          {1'210'000, false},
-          {1'500'000, true}}},
+          {1'210'000, false},   // closed, then open, each for longer than the watchdog period:
+          {7'000'000, true}}},  // the key loop clears it on either path
         {"SynthesizerNeverReady",
          {"--frequency", "144.3"},
          Keying::SilentSynthesizer,
