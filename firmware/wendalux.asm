@@ -358,9 +358,10 @@ si_unit:
 
 ;------------------------------------------------------------------------------
 ; I2C master on GP0 (SDA) and GP1 (SCL), at fast-mode timing: SCL is high for
-; 1 us and low for at least 2 us, which meets the fast-mode (400 kHz) minimums
-; of 0.6 us and 1.3 us but not the standard-mode ones; a data bit takes about
-; 8 us. The synthesizer's bus supports fast mode. The PIC drives both lines
+; 1 us or more and low for 2 us or more, which meets the fast-mode (400 kHz)
+; minimums of 0.6 us and 1.3 us but not the standard-mode ones (4.0 us and
+; 4.7 us); a data bit takes about 8 us. The synthesizer's bus supports fast
+; mode. The PIC drives both lines
 ; push-pull through series resistors; it releases SDA to read and to free the
 ; bus. The acknowledge bits are clocked but not read. Before SDA is driven
 ; again its latch is set high: a read-modify-write on GPIO while SDA was
