@@ -84,9 +84,8 @@ std::vector<BusState> MergeBus(const std::vector<PinChange>& sda,
     std::size_t a = 0;
     std::size_t b = 0;
     while (a < sda.size() || b < scl.size()) {
-        const std::uint64_t cycle =
-            std::min(a < sda.size() ? sda[a].Cycle : UINT64_MAX, b < scl.size() ? scl[b].Cycle
-                                                                                  : UINT64_MAX);
+        const std::uint64_t cycle = std::min(a < sda.size() ? sda[a].Cycle : UINT64_MAX,
+                                             b < scl.size() ? scl[b].Cycle : UINT64_MAX);
         for (; a < sda.size() && sda[a].Cycle == cycle; ++a) {
             state.Sda = sda[a].High;
             state.SdaVolts = sda[a].Volts;
@@ -120,10 +119,10 @@ struct BusTransfer {
 // set-up waits 0.8 s before it, so the clocks of the half second before the start are the
 // recovery's.
 struct Recovery {
-    std::uint64_t Cycle = 0;       // of the stop
-    unsigned Clocks = 0;           // SCL clocks in the half second before the start
-    unsigned ReleasedClocks = 0;   // those with SDA released
-    bool SdaDriven = false;        // SDA driven low for the start and high after the stop
+    std::uint64_t Cycle = 0;      // of the stop
+    unsigned Clocks = 0;          // SCL clocks in the half second before the start
+    unsigned ReleasedClocks = 0;  // those with SDA released
+    bool SdaDriven = false;       // SDA driven low for the start and high after the stop
 };
 constexpr std::uint64_t kRecoveryWindow = 500'000;
 
@@ -251,8 +250,7 @@ struct Simulation {
 
 std::size_t CountOf(const std::string& text, const std::string& part) {
     std::size_t count = 0;
-    for (std::size_t at = text.find(part); at != std::string::npos;
-         at = text.find(part, at + 1)) {
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
         ++count;
     }
     return count;
@@ -347,8 +345,7 @@ Simulation RunGpsim(const TemporaryFolder& folder, const SimulatedBoard& board) 
     EXPECT_NE(run.Output.find("cycle break: "), std::string::npos)
         << "the simulation did not reach its end\n"
         << run.Output;
-    sim.BusStates =
-        MergeBus(ReadPinRecord(folder / "sda.rec"), ReadPinRecord(folder / "scl.rec"));
+    sim.BusStates = MergeBus(ReadPinRecord(folder / "sda.rec"), ReadPinRecord(folder / "scl.rec"));
     sim.Bus = DecodeBus(sim.BusStates);
     sim.Key = KeyEdges(ReadPinRecord(folder / "key.rec"));
     sim.WatchdogResets = CountOf(run.Output, "Reset on Watch Dog Timer expire");
@@ -360,8 +357,8 @@ JsonValue Patch(const TemporaryFolder& folder, const std::vector<std::string>& a
     for (const char* name : {"Wendalux.txt", "init.txt"}) {
         WriteBytes(folder / name, ReadBytes(kSource / "data" / name));
     }
-    std::string command = Quoted(WENDALUX_CLI_BINARY) + " -C " + Quoted(folder.path()) +
-                          " --json -o Wendalux.hex";
+    std::string command =
+        Quoted(WENDALUX_CLI_BINARY) + " -C " + Quoted(folder.path()) + " --json -o Wendalux.hex";
     for (const std::string& argument : arguments) {
         command += ' ';
         command += Quoted(argument);
@@ -423,13 +420,13 @@ std::vector<std::string> ExpectedSetUp(unsigned p1, unsigned p2, unsigned code) 
     std::snprintf(pll, sizeof pll, "C0 2A 00 01 %02X 01 00 00 00 00", code);
     transfers.push_back(pll);
     for (const char* tail : {
-             "C0 B1 AC",          // both PLLs reset
-             "C0 00", "C1 00",    // PLL A locked
-             "C0 01", "C1 00",    // sticky bits read ...
-             "C0 01 00",          // ... and written back with bits 7-4 cleared
-             "C0 01", "C1 00",    // sticky loss of lock still clear
-             "C0 10 4F",          // CLK0 on
-             "C0 03 FE",          // CLK0 enabled
+             "C0 B1 AC",        // both PLLs reset
+             "C0 00", "C1 00",  // PLL A locked
+             "C0 01", "C1 00",  // sticky bits read ...
+             "C0 01 00",        // ... and written back with bits 7-4 cleared
+             "C0 01", "C1 00",  // sticky loss of lock still clear
+             "C0 10 4F",        // CLK0 on
+             "C0 03 FE",        // CLK0 enabled
          }) {
         transfers.push_back(tail);
     }
@@ -762,8 +759,7 @@ TEST_P(FirmwareSimulation, PinsShowTheSetUpAndTheKeying) {
     // Every set-up begins with a bus recovery: nine clocks against a synthesizer that holds
     // SDA low, none when SDA is high.
     ExpectCleanBus(sim, c.Mode == Keying::SilentSynthesizer ? 0 : 9);
-    EXPECT_EQ(sim.WatchdogResets, c.Hang == 0 ? std::size_t{0} : setUps.size() - 1)
-        << sim.Output;
+    EXPECT_EQ(sim.WatchdogResets, c.Hang == 0 ? std::size_t{0} : setUps.size() - 1) << sim.Output;
 
     if (c.Mode == Keying::SilentSynthesizer) {
         // Status reads only, 256 a round, each round followed by a flash of 3 units; the next
@@ -795,10 +791,9 @@ TEST_P(FirmwareSimulation, PinsShowTheSetUpAndTheKeying) {
             readsBefore.push_back(reads);
         }
         EXPECT_EQ(readsBefore, (std::vector<std::uint64_t>{256, 256}));
-        std::cout << "[ sim    ] " << c.Name << ": " << board.Cycles << " cycles; "
-                  << setUps.size() << " set-ups; flashes at cycles " << edges[0].Cycle << " and "
-                  << edges[2].Cycle << ", " << edges[1].Cycle - edges[0].Cycle
-                  << " cycles long\n";
+        std::cout << "[ sim    ] " << c.Name << ": " << board.Cycles << " cycles; " << setUps.size()
+                  << " set-ups; flashes at cycles " << edges[0].Cycle << " and " << edges[2].Cycle
+                  << ", " << edges[1].Cycle - edges[0].Cycle << " cycles long\n";
         return;
     }
 
@@ -835,8 +830,8 @@ TEST_P(FirmwareSimulation, PinsShowTheSetUpAndTheKeying) {
         const std::uint64_t again = sim.Bus.Recoveries[1].Cycle;
         EXPECT_GT(again - hung, kStartWaitCycles + 1'000'000)
             << "the watchdog waits far longer than the longest stretch without a clear";
-        std::cout << "[ sim    ] " << c.Name << ": " << board.Cycles << " cycles; "
-                  << setUps.size() << " set-ups, " << sim.WatchdogResets
+        std::cout << "[ sim    ] " << c.Name << ": " << board.Cycles << " cycles; " << setUps.size()
+                  << " set-ups, " << sim.WatchdogResets
                   << " watchdog resets; the next set-up's bus recovery " << again - hung
                   << " cycles after the hang\n";
         return;
@@ -922,10 +917,10 @@ TEST_P(FirmwareSimulation, PinsShowTheSetUpAndTheKeying) {
             slowest = std::max(slowest, edges[i].Cycle - followed[i].Cycle);
         }
         EXPECT_LE(slowest, 10u);
-        std::cout << "[ sim    ] " << c.Name << ": " << board.Cycles << " cycles; "
-                  << setUps.size() << " set-up done at " << setUpEnd << "; " << edges.size()
-                  << " key steps followed within " << slowest << " cycles; P1 " << pllP1
-                  << " P2 " << pllP2 << " P3 " << pllP3 << " R " << rDivider << "\n";
+        std::cout << "[ sim    ] " << c.Name << ": " << board.Cycles << " cycles; " << setUps.size()
+                  << " set-up done at " << setUpEnd << "; " << edges.size()
+                  << " key steps followed within " << slowest << " cycles; P1 " << pllP1 << " P2 "
+                  << pllP2 << " P3 " << pllP3 << " R " << rDivider << "\n";
         return;
     }
 
@@ -940,11 +935,11 @@ TEST_P(FirmwareSimulation, PinsShowTheSetUpAndTheKeying) {
     const double unit = static_cast<double>(cycles) / static_cast<double>(UnitsToCover(cycle));
     EXPECT_NEAR(unit, kUnitCycles, 0.01 * kUnitCycles);
     const std::size_t identUnits = c.IdentOn ? SentIdentification(c.IdentUnits).size() : 0;
-    std::cout << "[ sim    ] " << c.Name << ": " << board.Cycles << " cycles; "
-              << setUps.size() << " set-up done at " << setUpEnd << "; beacon cycle "
-              << cycle.size() << " units (identification " << identUnits << "), unit " << unit / 1000 << " ms; P1 " << pllP1 << " P2 0x" << std::hex
-              << pllP2 << " P3 0x" << pllP3 << std::dec << " R " << rDivider << " (" << divider
-              << "), " << rebuilt << " MHz\n";
+    std::cout << "[ sim    ] " << c.Name << ": " << board.Cycles << " cycles; " << setUps.size()
+              << " set-up done at " << setUpEnd << "; beacon cycle " << cycle.size()
+              << " units (identification " << identUnits << "), unit " << unit / 1000 << " ms; P1 "
+              << pllP1 << " P2 0x" << std::hex << pllP2 << " P3 0x" << pllP3 << std::dec << " R "
+              << rDivider << " (" << divider << "), " << rebuilt << " MHz\n";
 }
 
 INSTANTIATE_TEST_SUITE_P(SampleFirmware, FirmwareSimulation, testing::ValuesIn(Cases()),
@@ -973,7 +968,8 @@ TEST(FirmwareOnTheComparatorChip, ComparatorOffAndPinsDigital) {
 
     const std::size_t at = sim.Output.find("cmcon0 = 0x");
     ASSERT_NE(at, std::string::npos) << sim.Output;
-    const unsigned cmcon0 = static_cast<unsigned>(std::stoul(sim.Output.substr(at + 11), nullptr, 16));
+    const unsigned cmcon0 =
+        static_cast<unsigned>(std::stoul(sim.Output.substr(at + 11), nullptr, 16));
     EXPECT_EQ(cmcon0 & 0x08, 0u) << "CMPON: comparator off";
     EXPECT_NE(cmcon0 & 0x40, 0u) << "COUTEN: comparator output not on GP2";
     EXPECT_NE(cmcon0 & 0x10, 0u) << "CMPT0CS: comparator not clocking Timer0";
