@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <stdexcept>
 
-namespace wendalux::firmware_testing {
+namespace wendalux::test_support {
 
 namespace {
 
@@ -65,7 +65,7 @@ std::string RecordText(unsigned address, const std::vector<std::uint8_t>& data) 
         std::snprintf(pair, sizeof pair, "%02X", byte);
         digits += pair;
     }
-    return test_support::MakeRecord(address, digits);
+    return MakeRecord(address, digits);
 }
 
 void SetProgramWord(std::vector<std::string>& lines, unsigned word, unsigned value) {
@@ -109,4 +109,4 @@ void DropProgramWordsFrom(std::vector<std::string>& lines, unsigned firstWord) {
     lines = std::move(kept);
 }
 
-}  // namespace wendalux::firmware_testing
+}  // namespace wendalux::test_support

@@ -10,14 +10,7 @@
 #include "tests/support/json_reader.h"
 #include "tests/support/test_support.h"
 
-namespace wendalux::firmware_testing {
-
-using test_support::CommandResult;
-using test_support::JsonValue;
-using test_support::ParseJson;
-using test_support::Quoted;
-using test_support::RunCommand;
-using test_support::SplitCrLfLines;
+namespace wendalux::test_support {
 
 // An Intel HEX record: byte count, address, type, data.
 struct HexRecord {
@@ -40,4 +33,4 @@ void SetProgramWord(std::vector<std::string>& lines, unsigned word, unsigned val
 // The hex file without the program words from `firstWord` on (the configuration word stays).
 void DropProgramWordsFrom(std::vector<std::string>& lines, unsigned firstWord);
 
-}  // namespace wendalux::firmware_testing
+}  // namespace wendalux::test_support

@@ -31,7 +31,6 @@ namespace wendalux {
 namespace {
 
 using namespace test_support;
-using namespace firmware_testing;
 
 const std::filesystem::path kSource = WENDALUX_SOURCE_DIR;
 

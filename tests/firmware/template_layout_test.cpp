@@ -11,7 +11,6 @@ namespace wendalux {
 namespace {
 
 using namespace test_support;
-using namespace firmware_testing;
 
 const std::filesystem::path kSource = WENDALUX_SOURCE_DIR;
 const std::filesystem::path kTemplate = kSource / "data" / "Wendalux.txt";
