@@ -8,8 +8,9 @@
 # The package is built from a copy of the source in build/package/, so that the source tree stays
 # clean; the copy holds the files git knows or would add (or, outside git, everything but build
 # folders), not build/ or run/. Beside the package lie the debug symbols
-# (wendalux-dbgsym_<version>_<arch>.deb), the .buildinfo and the .changes. Fails when
-# debian/changelog does not give the version of CMakeLists.txt's project(VERSION ...).
+# (wendalux-dbgsym_<version>_<arch>.deb), the .buildinfo, the .changes and the build's log
+# (build.log). Fails on a compiler warning, and when debian/changelog does not give the version
+# of CMakeLists.txt's project(VERSION ...).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$root"
@@ -40,7 +41,15 @@ fi
 
 jobs=$(nproc 2>/dev/null || echo 2)
 (cd "$source" &&
-    DEB_BUILD_OPTIONS="parallel=$jobs ${DEB_BUILD_OPTIONS:-}" dpkg-buildpackage -b -us -uc)
+    DEB_BUILD_OPTIONS="parallel=$jobs ${DEB_BUILD_OPTIONS:-}" dpkg-buildpackage -b -us -uc) 2>&1 |
+    tee "$output/build.log"
+# The project builds without a compiler warning; Debian's flags (-O2, _FORTIFY_SOURCE) must not
+# bring one either.
+warnings=$(grep -cE '^[^ :]+:[0-9]+:[0-9]+: warning: ' "$output/build.log" || true)
+if ((warnings > 0)); then
+    echo "package: $warnings compiler warnings in $output/build.log" >&2
+    exit 1
+fi
 mv "$output/src"/*.deb "$output/src"/*.buildinfo "$output/src"/*.changes "$output"/
 rm -rf "$output/src"
 
