@@ -64,8 +64,10 @@ TEST(HelpPagesReading, UsageCommandsAndOptions) {
         ValueKind Kind;
     };
     const Expected table[] = {
-        {"-C", "VERZ", ValueKind::Directory},       {"--vorlage", "DATEI", ValueKind::File},
-        {"--ausgabe", "DATEI", ValueKind::File},    {"--zahl", "MHZ", ValueKind::Other},
+        {"-C", "VERZ", ValueKind::Directory},
+        {"--vorlage", "DATEI", ValueKind::File},
+        {"--ausgabe", "DATEI", ValueKind::File},
+        {"--zahl", "MHZ", ValueKind::Other},
         {"--lang-ohne-beschreibung", "WERT", ValueKind::Other},
         {"--trocken", "", ValueKind::None},
     };
@@ -188,10 +190,10 @@ TEST(HelpPagesRoff, ManPageSectionsInOrder) {
 
 TEST(HelpPagesCompletion, FillsTheLists) {
     const ParsedHelp help = ParseHelp(kHelp);
-    const std::string filled = FillCompletion(
-        help,
-        "o=\"@OPTIONS@\"\nf=\" @FILE_OPTIONS@ \"\nd=\" @DIRECTORY_OPTIONS@ \"\n"
-        "v=\" @VALUE_OPTIONS@ \"\nc=\"@COMMANDS@\"\nbleibt: ${a[@]} user@host @x\n");
+    const std::string filled =
+        FillCompletion(help,
+                       "o=\"@OPTIONS@\"\nf=\" @FILE_OPTIONS@ \"\nd=\" @DIRECTORY_OPTIONS@ \"\n"
+                       "v=\" @VALUE_OPTIONS@ \"\nc=\"@COMMANDS@\"\nbleibt: ${a[@]} user@host @x\n");
     EXPECT_EQ(filled,
               "o=\"-C --vorlage -o --ausgabe --zahl --lang-ohne-beschreibung -n --trocken\"\n"
               "f=\" --vorlage -o --ausgabe \"\n"
