@@ -20,6 +20,14 @@ const QColor kGrey(128, 128, 128);
 const QColor kSilver(192, 192, 192);
 const QColor kDarkRed(128, 0, 0);
 const QColor kPurple(128, 0, 128);
+// The plate behind the figure: light, so that the black lines, the dark red and the purple stand
+// out on dark menus as on light ones.
+const QColor kPlate(244, 243, 236);
+const QColor kPlateEdge(140, 140, 140);
+constexpr double kPlateEdgeWidth = 0.5;
+// The figure on the plate: the 32-unit grid shrunk to leave a margin of kMargin on each side.
+constexpr double kMargin = 2.0;
+constexpr double kFigureScale = (kIconGrid - 2 * kMargin) / kIconGrid;
 
 QPainterPath Polygon(std::initializer_list<QPointF> points) {
     QPainterPath path;
@@ -188,6 +196,41 @@ QString Colour(const QColor& colour) {
     return colour.name(QColor::HexRgb);
 }
 
+IconShape Plate() {
+    QPainterPath path;
+    const double half = kPlateEdgeWidth / 2;
+    path.addRoundedRect(QRectF(half, half, kIconGrid - 2 * half, kIconGrid - 2 * half), 3.5, 3.5);
+    return {path, kPlate, kPlateEdge, kPlateEdgeWidth};
+}
+
+void Paint(QPainter& painter, const IconShape& shape) {
+    painter.setBrush(shape.Fill.isValid() ? QBrush(shape.Fill) : QBrush(Qt::NoBrush));
+    if (shape.Stroke.isValid()) {
+        painter.setPen(
+            QPen(shape.Stroke, shape.StrokeWidth, Qt::SolidLine, Qt::FlatCap, Qt::RoundJoin));
+    } else {
+        painter.setPen(Qt::NoPen);
+    }
+    painter.drawPath(shape.Path);
+}
+
+QString SvgPath(const IconShape& shape, const QString& indent) {
+    QString svg =
+        indent + QStringLiteral("<path d=\"") + PathData(shape.Path) + QStringLiteral("\"");
+    svg += QStringLiteral(" fill=\"") +
+           (shape.Fill.isValid() ? Colour(shape.Fill) : QStringLiteral("none")) +
+           QStringLiteral("\"");
+    if (shape.Fill.isValid() && shape.Path.fillRule() == Qt::OddEvenFill) {
+        svg += QStringLiteral(" fill-rule=\"evenodd\"");
+    }
+    if (shape.Stroke.isValid()) {
+        svg += QStringLiteral(" stroke=\"") + Colour(shape.Stroke) +
+               QStringLiteral("\" stroke-width=\"") + Number(shape.StrokeWidth) +
+               QStringLiteral("\" stroke-linecap=\"butt\" stroke-linejoin=\"round\"");
+    }
+    return svg + QStringLiteral("/>\n");
+}
+
 }  // namespace
 
 std::vector<IconShape> IconShapes() {
@@ -222,15 +265,11 @@ QImage DrawScalableIcon(int size) {
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.scale(static_cast<double>(size) / kIconGrid, static_cast<double>(size) / kIconGrid);
+    Paint(painter, Plate());
+    painter.translate(kMargin, kMargin);
+    painter.scale(kFigureScale, kFigureScale);
     for (const IconShape& shape : IconShapes()) {
-        painter.setBrush(shape.Fill.isValid() ? QBrush(shape.Fill) : QBrush(Qt::NoBrush));
-        if (shape.Stroke.isValid()) {
-            painter.setPen(
-                QPen(shape.Stroke, shape.StrokeWidth, Qt::SolidLine, Qt::FlatCap, Qt::RoundJoin));
-        } else {
-            painter.setPen(Qt::NoPen);
-        }
-        painter.drawPath(shape.Path);
+        Paint(painter, shape);
     }
     painter.end();
     return image.convertToFormat(QImage::Format_ARGB32);
@@ -242,21 +281,14 @@ QByteArray ScalableIconSvg() {
         "<!-- Wendalux icon, drawn by tools/make_assets (scalable_icon.cpp); do not edit. -->\n"
         "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"256\" height=\"256\" "
         "viewBox=\"0 0 32 32\">\n");
+    svg += SvgPath(Plate(), QStringLiteral("  "));
+    svg += QStringLiteral("  <g transform=\"translate(") + Number(kMargin) + QLatin1Char(' ') +
+           Number(kMargin) + QStringLiteral(") scale(") + Number(kFigureScale) +
+           QStringLiteral(")\">\n");
     for (const IconShape& shape : IconShapes()) {
-        svg += QStringLiteral("  <path d=\"") + PathData(shape.Path) + QStringLiteral("\"");
-        svg += QStringLiteral(" fill=\"") +
-               (shape.Fill.isValid() ? Colour(shape.Fill) : QStringLiteral("none")) +
-               QStringLiteral("\"");
-        if (shape.Fill.isValid() && shape.Path.fillRule() == Qt::OddEvenFill) {
-            svg += QStringLiteral(" fill-rule=\"evenodd\"");
-        }
-        if (shape.Stroke.isValid()) {
-            svg += QStringLiteral(" stroke=\"") + Colour(shape.Stroke) +
-                   QStringLiteral("\" stroke-width=\"") + Number(shape.StrokeWidth) +
-                   QStringLiteral("\" stroke-linecap=\"butt\" stroke-linejoin=\"round\"");
-        }
-        svg += QStringLiteral("/>\n");
+        svg += SvgPath(shape, QStringLiteral("    "));
     }
+    svg += QStringLiteral("  </g>\n");
     svg += QStringLiteral("</svg>\n");
     return svg.toUtf8();
 }
