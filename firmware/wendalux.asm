@@ -7,12 +7,19 @@
 ; keying, the key output simply follows the key on GP3.
 ;
 ; Pins (see docs/firmware.md for the wiring):
-;   GP0  SDA   I2C data to the synthesizer (push-pull, released while reading)
+;   GP0  SDA   I2C data to the synthesizer (push-pull, released while reading
+;              and while the bus is freed)
 ;   GP1  SCL   I2C clock to the synthesizer (push-pull)
 ;   GP2  KEY   key output to the transmitter, high = carrier on
 ;   GP3  KEYIN external key input, weak pull-up, key closed = low
 ;
 ; Clock: 4 MHz internal oscillator, one instruction cycle = 1 us.
+;
+; Watchdog: on, prescaler 1:128, nominal 18 ms x 128 = 2.3 s. It is cleared
+; once per Morse unit (unit_delay and delay_ms), on every pass of the key input
+; loop and before every status read. The longest stretch without a clear is
+; one unit, 80 ms. A watchdog reset starts at the reset vector like a power-up:
+; ports, bus recovery and the whole synthesizer set-up again.
 ;
 ; wendalux-cli and the Wendalux window patch the assembled file as text, by
 ; record number. Keep these words where they are (they are checked by the
@@ -28,6 +35,10 @@
 ; Program words run without a gap from 0x000 to 0x1D0 or a little beyond, so
 ; that gpasm writes 59 records of program memory (see scripts/make-firmware.sh).
 ;
+; Everything from the reset to the end of the bus recovery lies below 0x100
+; and uses only file registers 0x10-0x1F, so that it also runs on the
+; PIC10F204 (256 words, 16 bytes of RAM), which the comparator test simulates.
+;
 ; Build: scripts/make-firmware.sh (gpasm -a inhx32), or the CMake target
 ; "firmware"; both write data/Wendalux.txt.
 ;==============================================================================
@@ -36,7 +47,7 @@
         #include    <p10f206.inc>
         radix       dec
 
-        __config    _MCLRE_OFF & _CP_OFF & _WDT_OFF
+        __config    _MCLRE_OFF & _CP_OFF & _WDT_ON
 
 ;------------------------------------------------------------------------------
 ; Pins and constants
@@ -47,50 +58,65 @@ KEY         equ     GP2
 KEYIN       equ     GP3
 
 TRIS_DRIVE  equ     b'00001000'     ; GP0-GP2 outputs, GP3 input
-TRIS_READ   equ     b'00001001'     ; SDA released while the synthesizer sends
+TRIS_READ   equ     b'00001001'     ; SDA released: the synthesizer sends, or
+                                    ; the bus is being freed
+LATCH_IDLE  equ     (1 << SDA) | (1 << SCL)  ; bus idle, key off
+
+OPTION_BITS equ     b'10011111'     ; no wake-up on pin change, weak pull-ups on
+                                    ; (GP0, GP1, GP3), Timer0 on the instruction
+                                    ; clock (GP2 stays an output), prescaler 1:128
+                                    ; to the watchdog
+CMCON_OFF   equ     b'11110111'     ; comparator off (CMPON = 0), its output not on
+                                    ; GP2 (COUTEN = 1), not clocking Timer0, no
+                                    ; wake-up: GP0-GP2 digital
 
 SYNTH_WR    equ     0xC0            ; bus address 0x60, write
 SYNTH_RD    equ     0xC1            ; bus address 0x60, read
 
 PATCHED     equ     0xFF            ; the value the patcher looks for and replaces
 
-; Synthesizer registers
+; Synthesizer registers that exist on the 10-pin, three-output package
 REG_STATUS  equ     0               ; device status: bit 7 SYS_INIT, bit 5 LOL_A
-REG_STICKY  equ     1               ; sticky status bits
-REG_INTMASK equ     2
+REG_STICKY  equ     1               ; sticky status bits 7-4, same positions
 REG_OUTEN   equ     3               ; output enable, 1 = output disabled
 REG_OEBMASK equ     9               ; OEB pin mask, 1 = pin has no say on that output
 REG_PLLSRC  equ     15
-REG_CLK0    equ     16              ; CLK0-CLK7 control: 16-23
-REG_DISST   equ     24              ; state of disabled outputs: 24-25
+REG_CLK0    equ     16              ; CLK0-CLK2 control: 16-18
+REG_DISST   equ     24              ; state of disabled CLK0-CLK3
 REG_PLLA    equ     26              ; PLL A feedback divider: 26-33
 REG_PLLB    equ     34              ; PLL B feedback divider: 34-41
 REG_MS0     equ     42              ; MultiSynth 0: 42-49, MultiSynth n: 42 + 8n
-REG_MS6     equ     90              ; MultiSynth 6 and 7: 90-92
 REG_SSC     equ     149             ; spread spectrum
-REG_PHASE   equ     165             ; phase offsets: 165-172
+REG_PHASE   equ     165             ; phase offsets of CLK0-CLK2: 165-167
 REG_PLLRST  equ     177
 REG_XTALCL  equ     183             ; crystal load capacitance
-REG_FANOUT  equ     187
 
 SYS_INIT    equ     7
 LOL_A       equ     5
+STICKY_KEEP equ     0x0F            ; register 1: bits 3-0 are written back as read
 
+PLL_RESET   equ     0xAC            ; register 177: reset PLL A and PLL B (bits 7
+                                    ; and 5), bits 3 and 2 as the datasheet writes them
+
+START_UNITS equ     10              ; 0.8 s for the synthesizer to start
+LOCK_MS     equ     20              ; pause after the PLL reset and before the
+                                    ; sticky check, at least 10 ms
 POLL_TRIES  equ     256             ; status reads before the set-up gives up (0 in
                                     ; the counter means 256: about 0.1 s)
 
 ;------------------------------------------------------------------------------
-; File registers (0x08-0x1F)
+; File registers (0x10-0x1F: present on the PIC10F200/204 as well)
 
-        cblock  0x08
+        cblock  0x10
             IDX                     ; identification byte index, 0-63
+            COUNT                   ; identification bytes to send, 0-64
             BITS                    ; identification byte being sent
             BITCNT                  ; units left in it
             CNT1                    ; delay counters
             CNT2
             UNITS                   ; units left to wait
             TXBYTE                  ; I2C byte being sent
-            TXBITS
+            TXBITS                  ; bits left, or clocks left while freeing the bus
             REGADDR                 ; synthesizer register
             REGVAL                  ; value to write, or value read
             TRIES                   ; status reads left
@@ -138,11 +164,13 @@ tx_lit  macro value
         endm
 
 ; Polls status bit BIT of the synthesizer until it reads 0, at most POLL_TRIES
-; times; then goes on at READY, or gives up at synth_fault.
+; times, clearing the watchdog before each read; then goes on at READY, or
+; gives up at synth_fault.
 poll_clear macro bit, ready
         local   again
         clrf    TRIES               ; POLL_TRIES
 again:
+        clrwdt
         movlw   REG_STATUS
         call    rd_reg
         btfss   REGVAL, bit
@@ -153,10 +181,11 @@ again:
         endm
 
 ;==============================================================================
-; Reset. The factory calibration MOVLW at 0x1FF has run and left the
-; calibration value in W. Bit 0 of OSCCAL (FOSC4) would put Fosc/4 on GP2
-; instead of the key; it is clear in a factory value but set when the
-; calibration word was erased (0xFFF, XORLW 0xFF), so clear it here.
+; Reset: power-up or watchdog. The factory calibration MOVLW at 0x1FF has run
+; and left the calibration value in W. Bit 0 of OSCCAL (FOSC4) would put
+; Fosc/4 on GP2 instead of the key; it is clear in a factory value, but with
+; the calibration word erased (0xFFF, XORLW 0xFF on whatever W held) W is
+; arbitrary, so clear it here.
 
         org     0x000
 start:
@@ -183,7 +212,6 @@ ident_table:
 
 ;------------------------------------------------------------------------------
 ; wait_units: waits W Morse units (W = 0 waits 256), the key as it is.
-        expect_at 0x048
 wait_units:
         movwf   UNITS
 wu_loop:
@@ -202,7 +230,9 @@ tx_ff:
 ; Main loop. The two GOTOs at 0x051 and 0x052 are the switches that the
 ; patcher turns into NOPs: without the first the beacon runs on its own
 ; instead of following the external key; without the second it sends the
-; identification before every carrier period.
+; identification before every carrier period. The identification ends with
+; the last table byte that holds a tone; a table of zeros sends none, and the
+; cycle is then the pause, the carrier and the gap.
 
         expect_at 0x050
 main:
@@ -212,8 +242,8 @@ main:
 beacon:
         expect_at 0x052
         goto    carrier             ; identification switch
-        clrf    IDX
-        call    send_ident          ; 512 units
+        call    ident_length
+        call    send_ident
         movlw   24                  ; pause after the identification
         call    wait_units
         expect_at 0x057
@@ -243,41 +273,70 @@ wr_begin:
 
 ;------------------------------------------------------------------------------
 ; External keying: the key output follows the key on GP3 (closed = low =
-; carrier on), within 8 us. Never returns. The loop jumps back to key_poll,
-; not to ext_key: GOTO 0x066 must stay the only one in the file, the switch.
+; carrier on), within 10 us: a pass takes 6 cycles with the key closed and 7
+; with it open. Never returns; every pass clears the watchdog. The loop jumps
+; back to key_poll, not to ext_key: GOTO 0x066 must stay the only one in the
+; file, the switch.
 
         expect_at 0x066
 ext_key:
         bcf     GPIO, KEY           ; off until the key has been read
+        expect_at 0x067
 key_poll:
         btfsc   GPIO, KEYIN
         goto    key_open
         bsf     GPIO, KEY
+        clrwdt
         goto    key_poll
 key_open:
         bcf     GPIO, KEY
+        clrwdt
         goto    key_poll
 
-; unit_delay: one Morse unit, 80 ms: 80 passes of 1000 cycles. With the CALL
-; and the RETLW it takes 80005 cycles.
+; unit_delay: one Morse unit, 80 ms. delay_ms: W milliseconds (W = 0 waits
+; 256), 1000 cycles each. Both clear the watchdog once. A unit takes 80006
+; cycles with the CALL and the RETLW.
 unit_delay:
         movlw   80
+delay_ms:
         movwf   CNT2
-ud_pass:
+        clrwdt
+dm_pass:
         movlw   249                 ; 249 x 4 - 1 + 5 = 1000 cycles a pass
         movwf   CNT1
-ud_inner:
+dm_inner:
         nop
         decfsz  CNT1, F
-        goto    ud_inner
+        goto    dm_inner
         decfsz  CNT2, F
-        goto    ud_pass
+        goto    dm_pass
         retlw   0
 
-; send_ident: sends the 64 table bytes, 512 units, most significant bit first;
-; a 1 is carrier, a 0 silence. IDX = 0 on entry. One unit takes 80013 cycles.
+; ident_length: COUNT = 1 + the index of the last table byte that is not
+; zero, or 0 for a table of zeros. 13 cycles a byte, at most 0.85 ms.
+ident_length:
+        movlw   64
+        movwf   COUNT
+il_byte:
+        decf    COUNT, W
+        call    ident_byte
+        iorlw   0
+        btfss   STATUS, Z
+        retlw   0                   ; byte COUNT - 1 holds a tone
+        decfsz  COUNT, F
+        goto    il_byte
+        retlw   0                   ; no tone at all
+
+; send_ident: sends the first COUNT table bytes, most significant bit first;
+; a 1 is carrier, a 0 silence. One unit takes 80014 cycles.
 send_ident:
+        movf    COUNT, F
+        btfsc   STATUS, Z
+        retlw   0
+        clrf    IDX
+si_byte:
         movf    IDX, W
+        andlw   63                  ; never a jump beyond the table
         call    ident_byte
         movwf   BITS
         movlw   8
@@ -292,15 +351,21 @@ si_unit:
         decfsz  BITCNT, F
         goto    si_unit
         incf    IDX, F
-        btfss   IDX, 6              ; 64 bytes sent
-        goto    send_ident
+        decfsz  COUNT, F
+        goto    si_byte
         bcf     GPIO, KEY
         retlw   0
 
 ;------------------------------------------------------------------------------
-; I2C master on GP0 (SDA) and GP1 (SCL), about 100 kHz. The PIC drives both
-; lines push-pull through series resistors; it releases SDA only to read.
-; The acknowledge bits are clocked but not read.
+; I2C master on GP0 (SDA) and GP1 (SCL), at fast-mode timing: SCL is high for
+; 1 us or more and low for 2 us or more, which meets the fast-mode (400 kHz)
+; minimums of 0.6 us and 1.3 us but not the standard-mode ones (4.0 us and
+; 4.7 us); a data bit takes about 8 us. The synthesizer's bus supports fast
+; mode. The PIC drives both lines
+; push-pull through series resistors; it releases SDA to read and to free the
+; bus. The acknowledge bits are clocked but not read. Before SDA is driven
+; again its latch is set high: a read-modify-write on GPIO while SDA was
+; released copies the line's level into the latch.
 
 i2c_start:
         bsf     GPIO, SDA
@@ -342,7 +407,7 @@ wr_reg:
         goto    i2c_stop
 
 ; rd_reg: reads register W into REGVAL (one byte, answered with no
-; acknowledge). From the top level only.
+; acknowledge); REGADDR keeps the register. From the top level only.
 rd_reg:
         movwf   REGADDR
         call    i2c_start
@@ -366,54 +431,86 @@ rx_bit:
         bcf     GPIO, SCL
         decfsz  TXBITS, F
         goto    rx_bit
+        bsf     GPIO, SDA           ; no acknowledge: one byte is enough
         movlw   TRIS_DRIVE
         tris    GPIO
-        bsf     GPIO, SDA           ; no acknowledge: one byte is enough
         bsf     GPIO, SCL
         bcf     GPIO, SCL
         goto    i2c_stop
 
-        if $ > 0x100
-            error "subroutines must lie below 0x100, where CALL reaches"
-        endif
+; bus_clear: frees the bus from a transfer that a reset cut short. SDA is
+; released and SCL clocked as long as the synthesizer holds SDA low, at most
+; nine times: a synthesizer sending a byte or an acknowledge lets go within
+; nine clocks. Then, with SCL high all along, SDA is driven high, low (START)
+; and high (STOP): the synthesizer drops any transfer and the bus is idle.
+; SCL is not clocked while SDA is high, so a write that was cut short gains no
+; byte of ones, and SDA and SCL are never low together.
+bus_clear:
+        bsf     GPIO, SDA
+        bsf     GPIO, SCL
+        movlw   TRIS_READ
+        tris    GPIO
+        movlw   9
+        movwf   TXBITS
+bc_clock:
+        btfsc   GPIO, SDA
+        goto    bc_free
+        bcf     GPIO, SCL           ; low for 2 us
+        nop
+        bsf     GPIO, SCL           ; high for at least 4 us
+        decfsz  TXBITS, F
+        goto    bc_clock
+bc_free:
+        bsf     GPIO, SDA
+        movlw   TRIS_DRIVE
+        tris    GPIO
+        bcf     GPIO, SDA           ; START
+        bsf     GPIO, SDA           ; STOP
+        retlw   0
 
 ;------------------------------------------------------------------------------
-; Synthesizer set-up, entered from init by GOTO; ends with GOTO main.
-; Every output stays disabled until PLL A has locked on the patched
-; frequency. If the synthesizer does not answer, see synth_fault.
+; init: ports, then the synthesizer set-up and the main loop. The latches are
+; written before TRIS makes the pins outputs, so SCL comes up high and SDA
+; released; GP0-GP2 are inputs until then, and the pull-ups hold the bus high.
+
+init:
+        movlw   OPTION_BITS
+        option
+        movlw   CMCON_OFF
+        movwf   CMCON0
+        movlw   LATCH_IDLE          ; SDA and SCL high, key off
+        movwf   GPIO
+        movlw   TRIS_READ           ; SCL and KEY outputs, SDA released
+        tris    GPIO
+
+;------------------------------------------------------------------------------
+; Synthesizer set-up; ends with GOTO main. Every output stays disabled until
+; PLL A has locked on the patched frequency. If the synthesizer does not
+; answer, see synth_fault. The order is the datasheet's: outputs disabled and
+; powered down, the configuration, the PLL reset, the outputs on.
+; Register 2 (interrupt masks) only acts on the INTR pin, which the 10-pin
+; package lacks: it keeps its reset value.
 
 synth_setup:
-        movlw   10                  ; 0.8 s for the synthesizer to start up
+        movlw   START_UNITS
         call    wait_units
+        call    bus_clear
         poll_clear SYS_INIT, sy_ready
 sy_ready:
         synth_wr_ff REG_OUTEN       ; all outputs disabled while the dividers change
-        synth_wr REG_STICKY, 0x00   ; clear the sticky status bits
-        synth_wr_ff REG_INTMASK     ; all interrupts masked
 
-        movlw   REG_CLK0            ; CLK0-CLK7 powered down
+        movlw   REG_CLK0            ; CLK0-CLK2 powered down
         call    wr_begin
-        tx_lit  0x80
-        tx_lit  0x80
-        tx_lit  0x80
-        tx_lit  0x80
-        tx_lit  0x80
         tx_lit  0x80
         tx_lit  0x80
         tx_lit  0x80
         call    i2c_stop
 
-        synth_wr_ff REG_OEBMASK     ; the OEB pin has no say on any output
+        synth_wr_ff REG_OEBMASK     ; an OEB pin, on a package with one, has no say
         synth_wr REG_PLLSRC, 0x00   ; both PLLs from the crystal
-
-        movlw   REG_DISST           ; disabled outputs low
-        call    wr_begin
-        tx_lit  0x00
-        tx_lit  0x00
-        call    i2c_stop
-
-        synth_wr REG_XTALCL, 0xD2   ; crystal load capacitance 10 pF
-        synth_wr REG_FANOUT, 0x00   ; fanout off
+        synth_wr REG_DISST, 0x00    ; disabled outputs low
+        synth_wr REG_XTALCL, 0xD2   ; crystal load capacitance 10 pF; bits 5-0 are
+                                    ; reserved and written as 010010
         synth_wr REG_SSC, 0x00      ; spread spectrum off
 
         movlw   REG_PLLB            ; PLL B, unused: integer 32
@@ -428,8 +525,8 @@ sy_ready:
         tx_lit  0x00
         call    i2c_stop
 
-ms_unused set 1                     ; MultiSynth 1-5, unused: integer 8
-        while ms_unused <= 5
+ms_unused set 1                     ; MultiSynth 1 and 2, unused: integer 8
+        while ms_unused <= 2
         movlw   REG_MS0 + 8 * ms_unused
         call    wr_begin
         tx_lit  0x00
@@ -444,25 +541,27 @@ ms_unused set 1                     ; MultiSynth 1-5, unused: integer 8
 ms_unused set ms_unused + 1
         endw
 
-        movlw   REG_MS6             ; MultiSynth 6 and 7, unused
+        movlw   REG_PHASE           ; no phase offsets on CLK0-CLK2
         call    wr_begin
-        tx_lit  0x08
-        tx_lit  0x08
-        tx_lit  0x00
-        call    i2c_stop
-
-        movlw   REG_PHASE           ; no phase offsets
-        call    wr_begin
-        tx_lit  0x00
-        tx_lit  0x00
-        tx_lit  0x00
-        tx_lit  0x00
-        tx_lit  0x00
         tx_lit  0x00
         tx_lit  0x00
         tx_lit  0x00
         call    i2c_stop
         goto    pll_a_setup
+
+;------------------------------------------------------------------------------
+; synth_fault: the synthesizer did not answer, PLL A did not lock within
+; POLL_TRIES status reads, or it lost its lock right after. All outputs are
+; still disabled. Flash the key output for 3 units (240 ms) and run the whole
+; set-up again, which starts with its 0.8 s wait: a dead synthesizer shows as
+; a flash about once a second.
+
+synth_fault:
+        bsf     GPIO, KEY
+        movlw   3
+        call    wait_units
+        bcf     GPIO, KEY
+        goto    synth_setup
 
 ; Free words up to the PLL A transfer, which the template needs at 0x18C.
 ; A stray jump into them starts the firmware again.
@@ -520,39 +619,29 @@ pll_a_setup:
         call    tx_zero             ; 49: P2 bits 7-0
         call    i2c_stop
 
-        synth_wr REG_PLLRST, 0xA0   ; reset both PLLs
+; Reset both PLLs, wait at least 10 ms, then wait for PLL A's lock. Then
+; clear the sticky bits (register 1 read back with bits 7-4 cleared, the
+; others as they were), wait again and check that the sticky loss-of-lock bit
+; of PLL A stayed clear: a PLL that locked and lost its lock again is a fault.
+        synth_wr REG_PLLRST, PLL_RESET
+        movlw   LOCK_MS
+        call    delay_ms
         poll_clear LOL_A, sy_locked
 sy_locked:
-        synth_wr REG_STICKY, 0x00   ; clear the sticky status bits
+        movlw   REG_STICKY
+        call    rd_reg
+        movf    REGVAL, W
+        andlw   STICKY_KEEP
+        call    wr_reg
+        movlw   LOCK_MS
+        call    delay_ms
+        clrwdt
+        movlw   REG_STICKY
+        call    rd_reg
+        btfsc   REGVAL, LOL_A
+        goto    synth_fault
         synth_wr REG_CLK0, 0x4F     ; CLK0 on: integer mode, PLL A, MultiSynth 0, 8 mA
         synth_wr REG_OUTEN, 0xFE    ; CLK0 enabled, the others stay disabled
         goto    main
-
-;------------------------------------------------------------------------------
-; synth_fault: the synthesizer did not answer, or PLL A did not lock, within
-; POLL_TRIES status reads. All outputs are still disabled. Flash the key
-; output for 3 units (240 ms) and run the whole set-up again, which starts
-; with its 0.8 s wait: a dead synthesizer shows as a flash about once a second.
-
-synth_fault:
-        bsf     GPIO, KEY
-        movlw   3
-        call    wait_units
-        bcf     GPIO, KEY
-        goto    synth_setup
-
-;------------------------------------------------------------------------------
-; init: ports and the synthesizer set-up, then the main loop.
-
-init:
-        movlw   b'10011111'         ; OPTION: no wake-up on pin change, weak pull-ups
-        option                      ; on (GP0, GP1, GP3), Timer0 on the instruction
-                                    ; clock (GP2 stays an output), prescaler to WDT
-        movlw   b'11110111'         ; comparator off: GP0-GP2 digital
-        movwf   CMCON0
-        clrf    GPIO                ; key off
-        movlw   TRIS_DRIVE
-        tris    GPIO
-        goto    synth_setup
 
         end

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <stdexcept>
@@ -223,11 +224,23 @@ double PllFrequency(const SynthesizerData& data) {
                            128 * p3);
 }
 
+namespace {
+
+// Five significant digits: enough to see how far outside a range a value lies.
+std::string FewDigits(double value) {
+    char buffer[32];
+    const auto end =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 5).ptr;
+    return std::string(buffer, end);
+}
+
+}  // namespace
+
 std::vector<std::string> SynthesizerWarnings(const SynthesizerData& data) {
     std::vector<std::string> warnings;
     const double pll = PllFrequency(data);
     if (pll < kRatedPllMinimum || pll > kRatedPllMaximum) {
-        warnings.push_back("die PLL-Frequenz " + ReadableDecimal(pll) +
+        warnings.push_back("die PLL-Frequenz " + FewDigits(pll) +
                            " MHz liegt außerhalb des Nennbereichs des Synthesizers (" +
                            ShortestDecimal(kRatedPllMinimum) + " bis " +
                            ShortestDecimal(kRatedPllMaximum) +
@@ -246,7 +259,7 @@ std::vector<std::string> SynthesizerWarnings(const SynthesizerData& data) {
     };
     if (below(kRatedRatioMinimum) || above(kRatedRatioMaximum)) {
         const double ratio = pll / data.CorrectedReference;
-        warnings.push_back("das Rückkopplungsverhältnis " + ReadableDecimal(ratio) +
+        warnings.push_back("das Rückkopplungsverhältnis " + FewDigits(ratio) +
                            " (PLL ÷ korrigierte Referenz) liegt außerhalb des Nennbereichs " +
                            ShortestDecimal(kRatedRatioMinimum) + " bis " +
                            ShortestDecimal(kRatedRatioMaximum) + ".");

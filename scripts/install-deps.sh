@@ -1,21 +1,60 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building, running and testing Wendalux need, only those
-# that are missing. Runs apt-get as root, or through sudo.
+# Installs the Debian packages that Wendalux needs, only those that are missing. Runs apt-get as
+# root, or through sudo.
+#
+#   scripts/install-deps.sh run       building and running the window and wendalux-cli
+#   scripts/install-deps.sh package   building and checking the Debian package (scripts/package.sh)
+#   scripts/install-deps.sh test      everything the tests need: all of the above and the test
+#                                     tools (scripts/test.sh); also the default without a word
+#
+# Several words may be given; their lists are joined.
 set -euo pipefail
 
-packages=(
+# Compiling the programs and making their man pages and completion.
+build=(
     g++ cmake make pkg-config
-    libgtest-dev libgmock-dev libbenchmark-dev
     qt6-base-dev qt6-base-dev-tools libgl-dev libxkbcommon-dev
-    fonts-liberation2
+)
+# Running the window: its fixed layout is drawn with Liberation Sans.
+run=("${build[@]}" fonts-liberation2)
+# dpkg-buildpackage with debhelper, and the package's checks: lintian, appstreamcli validate,
+# readelf (binutils), apt-get install -s.
+package=(
+    "${build[@]}"
+    build-essential dpkg-dev debhelper fakeroot binutils lintian appstream
+)
+# The tests: GoogleTest, the benchmarks, the independent checks (srecord, gputils), the firmware
+# simulation (gpsim), the window under Xvfb and its screenshots, the fuzz build (clang), the
+# icon rendered by another program (librsvg2-bin) and the man pages checked by man (man-db).
+test=(
+    "${run[@]}" "${package[@]}"
+    libgtest-dev libgmock-dev libbenchmark-dev
     srecord gputils gpsim
     xvfb xdotool imagemagick x11-apps x11-utils
     clang
     libclang-rt-14-dev
+    librsvg2-bin man-db
 )
 
+words=("$@")
+if ((${#words[@]} == 0)); then
+    words=(test)
+fi
+packages=()
+for word in "${words[@]}"; do
+    case "$word" in
+        run) packages+=("${run[@]}") ;;
+        package) packages+=("${package[@]}") ;;
+        test) packages+=("${test[@]}") ;;
+        *)
+            echo "usage: $0 [run|package|test]..." >&2
+            exit 2
+            ;;
+    esac
+done
+
 missing=()
-for package in "${packages[@]}"; do
+for package in $(printf '%s\n' "${packages[@]}" | sort -u); do
     if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
         missing+=("$package")
     fi

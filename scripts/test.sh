@@ -1,18 +1,23 @@
 #!/usr/bin/env bash
-# Builds Wendalux from nothing and runs every test: the normal build, the whole suite again under
-# AddressSanitizer and UndefinedBehaviorSanitizer, and each fuzz target for a short bounded time.
-# Installs missing Debian packages first.
+# Builds Wendalux from nothing and runs every test: the normal build (with the asset generator,
+# which checks the committed icons), the Debian package built and checked, the whole suite again
+# under AddressSanitizer and UndefinedBehaviorSanitizer, and each fuzz target for a short bounded
+# time. Installs missing Debian packages first.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-scripts/install-deps.sh
+scripts/install-deps.sh test
 
 jobs=$(nproc 2>/dev/null || echo 2)
 
 echo "== Release build and tests"
-cmake -S . -B build/release -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake -S . -B build/release -DCMAKE_BUILD_TYPE=RelWithDebInfo -DWENDALUX_BUILD_TOOLS=ON
 cmake --build build/release -j"$jobs"
 ctest --test-dir build/release --output-on-failure -j"$jobs"
+
+echo "== Debian package"
+scripts/package.sh
+scripts/check-package.sh build/package/wendalux_[0-9]*.deb
 
 echo "== AddressSanitizer and UndefinedBehaviorSanitizer"
 cmake -S . -B build/sanitize -DCMAKE_BUILD_TYPE=Debug -DWENDALUX_SANITIZE=ON \
@@ -26,6 +31,6 @@ ctest --test-dir build/sanitize --output-on-failure -j"$jobs"
 echo "== Fuzz targets, a short run each"
 CC=clang CXX=clang++ cmake -S . -B build/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DWENDALUX_FUZZ=ON -DWENDALUX_BUILD_UI=OFF -DWENDALUX_BUILD_TESTS=OFF \
-    -DWENDALUX_BUILD_BENCH=OFF
+    -DWENDALUX_BUILD_BENCH=OFF -DWENDALUX_BUILD_DOCS=OFF
 cmake --build build/fuzz -j"$jobs"
 ctest --test-dir build/fuzz --output-on-failure -j"$jobs"

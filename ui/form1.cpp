@@ -17,6 +17,7 @@
 #include "core/field_rules.h"
 #include "core/number_parser.h"
 #include "core/settings_file.h"
+#include "hexgen/generation.h"
 #include "hexgen/hex_template.h"
 #include "hexgen/morse.h"
 #include "hexgen/patcher.h"
@@ -360,7 +361,9 @@ void Form1::Command6_Click() {
     const bool computed = Attempt([&] {
         LoadTemplate(State, TemplatePath());
         const SynthesizerData data = ComputeSynthesizerData(State, ReadFieldText(Text3));
-        summary = FrequencySummary(data, State.OutputFrequency);
+        summary =
+            FrequencySummary(data, State.OutputFrequency,
+                             TemplateChecksumWarnings(State.TemplateLines, TemplatePath(), false));
     });
     if (!computed) {
         State.TemplateLines = earlierLines;

@@ -20,7 +20,8 @@ std::string SignedThreeDigits(double value) {
     return buffer;
 }
 
-std::string FrequencySummary(const SynthesizerData& data, double requestedFrequency) {
+std::string FrequencySummary(const SynthesizerData& data, double requestedFrequency,
+                             const std::vector<std::string>& templateWarnings) {
     std::string achieved;
     std::string deviation;
     std::string pll;
@@ -45,6 +46,16 @@ std::string FrequencySummary(const SynthesizerData& data, double requestedFreque
                DividerCodeText(data.DividerCode) + ")\r\n";
     summary += "PLL-Frequenz: " + pll + "\r\n";
     summary += "Korrigierte Referenz: " + ShortestDecimal(data.CorrectedReference) + " MHz\r\n";
+    std::vector<std::string> warnings;
+    try {
+        warnings = SynthesizerWarnings(data);
+    } catch (const std::invalid_argument&) {
+        // Not reached for data that ComputeSynthesizer accepted; shown as not computable above.
+    }
+    warnings.insert(warnings.end(), templateWarnings.begin(), templateWarnings.end());
+    for (const std::string& warning : warnings) {
+        summary += "Warnung: " + warning + "\r\n";
+    }
     return summary;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "hexgen/synthesizer.h"
 
@@ -11,7 +12,10 @@ namespace wendalux {
 // reads back to the exact achieved frequency, so the error shows), the deviation in Hz and ppm,
 // the divider and its code, the PLL frequency (corrected reference × ratio, exact, rounded
 // once) and the corrected reference.
-std::string FrequencySummary(const SynthesizerData& data, double requestedFrequency);
+// Then a line "Warnung: …" for every rated range of the synthesizer the setting leaves and for
+// every warning about the template.
+std::string FrequencySummary(const SynthesizerData& data, double requestedFrequency,
+                             const std::vector<std::string>& templateWarnings = {});
 
 // A small number with three significant digits in plain decimal notation and a sign:
 // -0.00621, +0.0000430, 0.

@@ -59,7 +59,23 @@ std::filesystem::path ChooseWorkingFolder(const std::optional<std::filesystem::p
                                           const std::filesystem::path& home,
                                           const std::filesystem::path& samples) {
     if (argument) {
-        return std::filesystem::absolute(*argument);
+        const std::filesystem::path folder = std::filesystem::absolute(*argument);
+        std::error_code error;
+        const std::filesystem::file_status status = std::filesystem::status(folder, error);
+        if (status.type() == std::filesystem::file_type::not_found) {
+            throw FileError(folder,
+                            "Der Arbeitsordner " + QuotePath(*argument) + " existiert nicht.");
+        }
+        if (error) {
+            throw FileError(
+                folder, "Der Arbeitsordner " + QuotePath(*argument) +
+                            " ist nicht erreichbar: " + DescribeSystemError(error.value()) + ".");
+        }
+        if (status.type() != std::filesystem::file_type::directory) {
+            throw FileError(folder,
+                            "Der Arbeitsordner " + QuotePath(*argument) + " ist kein Ordner.");
+        }
+        return folder;
     }
     if (HoldsTheFiles(current)) {
         return current;

@@ -9,7 +9,8 @@ namespace wendalux {
 constexpr const char* kUserFolderName = "Wendalux";
 
 // Where the program works (init.txt, Wendalux.txt, Wendalux.hex):
-//  - the folder given on the command line, if one is given;
+//  - the folder given on the command line, if one is given; it must exist (else FileError names
+//    that folder, not a file in it);
 //  - else the current folder, if it holds init.txt and Wendalux.txt (started from a terminal);
 //  - else the per-user folder home/Wendalux (started from the desktop menu). When that folder
 //    does not exist it is created with copies of the sample init.txt and Wendalux.txt from

@@ -376,3 +376,83 @@ TEST(CliVersionTest, VersionIsOneLineAndBundledFlagsWork) {
 
 }  // namespace
 }  // namespace wendalux::cli
+
+namespace wendalux::cli {
+namespace {
+
+using namespace test_support;
+
+// What a programmer reads back from a chip programmed with the sample's file: srec_cat re-blocks
+// it to 8, 16 and 32 bytes a record, with and without the address record, LF line ends, and the
+// factory calibration word MOVLW 0x25 at 0x1FF.
+TEST(CliInspectReadBack, AChipReadBackDecodesAsTheWrittenFileAndIsCurrent) {
+    const std::string srecCat = FindOnPath("srec_cat");
+    if (srecCat.empty()) {
+        GTEST_SKIP() << "srec_cat (Debian package srecord) is needed";
+    }
+    TemporaryFolder folder;
+    for (const char* name : {"Wendalux.txt", "init.txt"}) {
+        WriteBytes(folder / name, ReadBytes(std::filesystem::path(WENDALUX_DATA_DIR) / name));
+    }
+    auto run = [&](std::vector<std::string> arguments) {
+        arguments.insert(arguments.begin(), {"-C", folder.path().string()});
+        return RunBuiltCli(arguments);
+    };
+    ASSERT_EQ(run({"-o", "written.hex"}).ExitCode, 0);
+    ASSERT_EQ(run({"--frequency", "10.1", "-o", "other.hex"}).ExitCode, 0);
+    const JsonValue written = ParseJson(run({"inspect", "written.hex", "--json"}).Out);
+    ASSERT_EQ(written["layout"].Text, "template");
+
+    for (const char* block : {"8", "16", "32"}) {
+        for (const bool addressRecord : {true, false}) {
+            const std::string label = std::string(block) + (addressRecord ? " with 04" : "");
+            for (const char* source : {"written.hex", "other.hex"}) {
+                std::vector<std::string> arguments = {(folder / source).string(),
+                                                      "-intel",
+                                                      "-generate",
+                                                      "0x3FE",
+                                                      "0x400",
+                                                      "-repeat-data",
+                                                      "0x25",
+                                                      "0x0C",
+                                                      "-o",
+                                                      (folder / "chip.hex").string(),
+                                                      "-intel",
+                                                      std::string("-obs=") + block,
+                                                      "-disable=exec_start_address"};
+                if (!addressRecord) {
+                    arguments.push_back("-address-length=2");
+                }
+                const RunResult reblocked = RunProgram(srecCat, arguments);
+                ASSERT_EQ(reblocked.ExitCode, 0) << reblocked.Err;
+                const std::string bytes = ReadBytes(folder / "chip.hex");
+                ASSERT_EQ(bytes.find('\r'), std::string::npos) << label;
+                ASSERT_EQ(bytes.find(":02000004") != std::string::npos, addressRecord) << label;
+                const RunResult inspect =
+                    run({"inspect", "chip.hex", "--expect-current", "--json"});
+                const bool same = std::string(source) == "written.hex";
+                EXPECT_EQ(inspect.ExitCode, same ? 0 : 3) << label << " " << source << inspect.Err;
+                const JsonValue chip = ParseJson(inspect.Out);
+                EXPECT_EQ(chip["calibration_word"].Number(), 0xC25) << label;
+                EXPECT_TRUE(chip["calibration_movlw"].Boolean) << label;
+                EXPECT_EQ(chip["layout"].Text, "other") << label;
+                EXPECT_FALSE(chip["same_bytes"].Boolean) << label;
+                EXPECT_EQ(chip["current"].Boolean, same) << label;
+                if (!same) {
+                    continue;
+                }
+                for (const char* key :
+                     {"p1", "p2", "divider", "divider_code", "ident_enabled", "external_keying",
+                      "transmits", "ident_text", "morse_bits"}) {
+                    EXPECT_EQ(chip[key].Text, written[key].Text) << label << " " << key;
+                    EXPECT_EQ(chip[key].Type, written[key].Type) << label << " " << key;
+                    EXPECT_EQ(chip[key].Boolean, written[key].Boolean) << label << " " << key;
+                }
+                EXPECT_EQ(chip["ident_bytes"].Strings(), written["ident_bytes"].Strings());
+            }
+        }
+    }
+}
+
+}  // namespace
+}  // namespace wendalux::cli

@@ -62,6 +62,49 @@ TEST(AtomicWrite, AFailureAtAnyStepKeepsTheEarlierFileAndLeavesNoTemporaryFile) 
     EXPECT_EQ(ReadBytes(target), content);
 }
 
+// Two files written together: a failure at any step, the second rename included, leaves both
+// targets with their earlier content (or absent, where they were) and nothing beside them.
+TEST(AtomicWriteOfASet, BothFilesOrNeither) {
+    TemporaryFolder folder;
+    const auto hex = folder / "Wendalux.hex";
+    const auto wav = folder / "kennung.wav";
+    const std::string hexContent(600, 'h');
+    const std::string wavContent(300, 'w');
+    const PendingFile files[] = {{hex, hexContent}, {wav, wavContent}};
+    // open, writes, flush and close of each file, then the two renames
+    const int steps =
+        (CountAtomicWriteSteps(hexContent) - 1) + (CountAtomicWriteSteps(wavContent) - 1) + 2;
+    for (const bool wavExisted : {true, false}) {
+        for (int step = 1; step <= steps; ++step) {
+            WriteBytes(hex, "earlier hex");
+            std::filesystem::remove(wav);
+            if (wavExisted) {
+                WriteBytes(wav, "earlier wav");
+            }
+            SetWriteFaultInjection({step, EIO});
+            EXPECT_THROW(WriteFilesAtomically(files), FileError) << "step " << step;
+            SetWriteFaultInjection({});
+            EXPECT_EQ(ReadBytes(hex), "earlier hex") << "step " << step;
+            EXPECT_EQ(std::filesystem::exists(wav), wavExisted) << "step " << step;
+            if (wavExisted) {
+                EXPECT_EQ(ReadBytes(wav), "earlier wav") << "step " << step;
+            }
+            EXPECT_EQ(CountEntries(folder.path()), wavExisted ? 2u : 1u) << "step " << step;
+        }
+        WriteFilesAtomically(files);
+        EXPECT_EQ(ReadBytes(hex), hexContent);
+        EXPECT_EQ(ReadBytes(wav), wavContent);
+        EXPECT_EQ(CountEntries(folder.path()), 2u);
+    }
+    // A second file that cannot be created at all: the first keeps its earlier content.
+    WriteBytes(hex, "earlier hex");
+    const PendingFile intoMissingFolder[] = {{hex, hexContent},
+                                             {folder / "missing" / "k.wav", wavContent}};
+    EXPECT_THROW(WriteFilesAtomically(intoMissingFolder), FileError);
+    EXPECT_EQ(ReadBytes(hex), "earlier hex");
+    EXPECT_EQ(CountEntries(folder.path()), 2u);
+}
+
 TEST(AtomicWrite, RefusesReadOnlyTargetsReadOnlyFoldersAndFolderTargets) {
     TemporaryFolder folder;
     const auto target = folder / "init.txt";

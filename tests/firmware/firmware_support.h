@@ -10,14 +10,7 @@
 #include "tests/support/json_reader.h"
 #include "tests/support/test_support.h"
 
-namespace wendalux::firmware_testing {
-
-using test_support::CommandResult;
-using test_support::JsonValue;
-using test_support::ParseJson;
-using test_support::Quoted;
-using test_support::RunCommand;
-using test_support::SplitCrLfLines;
+namespace wendalux::test_support {
 
 // An Intel HEX record: byte count, address, type, data.
 struct HexRecord {
@@ -33,4 +26,11 @@ std::map<unsigned, unsigned> ProgramWords(const std::vector<std::string>& lines)
 // The text of a data record (type 00) with its checksum, upper-case.
 std::string RecordText(unsigned address, const std::vector<std::uint8_t>& data);
 
-}  // namespace wendalux::firmware_testing
+// Program word `word` of a PIC10F2xx hex file set to `value`: rewritten in the data record that
+// holds it, or, where none does, in a record of its own before the configuration word's.
+void SetProgramWord(std::vector<std::string>& lines, unsigned word, unsigned value);
+
+// The hex file without the program words from `firstWord` on (the configuration word stays).
+void DropProgramWordsFrom(std::vector<std::string>& lines, unsigned firstWord);
+
+}  // namespace wendalux::test_support

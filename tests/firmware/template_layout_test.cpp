@@ -11,7 +11,6 @@ namespace wendalux {
 namespace {
 
 using namespace test_support;
-using namespace firmware_testing;
 
 const std::filesystem::path kSource = WENDALUX_SOURCE_DIR;
 const std::filesystem::path kTemplate = kSource / "data" / "Wendalux.txt";
@@ -79,8 +78,8 @@ TEST(TemplateLayout, SixtyTwoRecordsOfEightWordsFromWordZero) {
             EXPECT_LE(record.Data.size(), 16u);
         }
     }
-    EXPECT_EQ(lines[60], RecordText(0x1FFE, {0xEB, 0x0F}))
-        << "configuration word 0xFEB: MCLR off (GP3 an input), code protection off, watchdog off";
+    EXPECT_EQ(lines[60], RecordText(0x1FFE, {0xEF, 0x0F}))
+        << "configuration word 0xFEF: MCLR off (GP3 an input), code protection off, watchdog on";
     EXPECT_EQ(lines[61], ":00000001FF");
     const auto words = ProgramWords(lines);
     EXPECT_EQ(words.count(0x1FF), 0u) << "word 0x1FF keeps the factory calibration";

@@ -788,9 +788,15 @@ class Form1BehaviourTest : public QObject {
         Retype(form->Text3, correction);
         QTest::mouseClick(form->Command6, Qt::LeftButton);
         const QStringList lines = form->Text1->toPlainText().split(QLatin1Char('\n'));
-        QCOMPARE(lines.size(), 6);  // five lines, each ended
         const double requested = frequency.toDouble();
         const SynthesizerData data = ComputeSynthesizer(25, correction.toDouble(), requested);
+        // five lines and a warning for each rated range left, each line ended
+        const std::vector<std::string> warnings = SynthesizerWarnings(data);
+        QCOMPARE(lines.size(), 6 + static_cast<qsizetype>(warnings.size()));
+        for (std::size_t i = 0; i < warnings.size(); ++i) {
+            QCOMPARE(lines[static_cast<qsizetype>(5 + i)],
+                     QString::fromStdString("Warnung: " + warnings[i]));
+        }
         // Each figure is the core's own, read back from the text to the last bit.
         const auto figure = [&](int line, const QString& label) {
             const QString text = lines[line];

@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include "core/errors.h"
+#include "hexgen/generation.h"
 #include "hexgen/patcher.h"
 #include "tests/support/test_support.h"
+#include "ui/frequency_summary.h"
 
 namespace wendalux {
 namespace {
@@ -129,6 +131,31 @@ TEST_F(GeneratorRoutines, AMissingPlaceholderLeavesTheRecordsAndNamesTheTemplate
         EXPECT_NE(std::string(error.what()).find(templatePath.string()), std::string::npos);
     }
     EXPECT_EQ(state.TemplateLines, before);
+}
+
+TEST(FrequencySummary, WarnsOutsideTheRatedRangeAndAboutTheTemplate) {
+    const std::string quiet = FrequencySummary(ComputeSynthesizer(25, 1, 14.1), 14.1);
+    EXPECT_EQ(quiet.find("Warnung"), std::string::npos) << quiet;  // PLL 676.8 MHz
+
+    const std::string above = FrequencySummary(ComputeSynthesizer(25, 1, 10.1), 10.1);
+    EXPECT_NE(above.find("\r\nWarnung: die PLL-Frequenz 969.6 MHz liegt außerhalb des "
+                         "Nennbereichs des Synthesizers (600 bis 900 MHz)"),
+              std::string::npos)
+        << above;
+    const std::string both = FrequencySummary(ComputeSynthesizer(10, 1, 10.1), 10.1, {"Vorlage X"});
+    EXPECT_NE(both.find("Warnung: das Rückkopplungsverhältnis 96.96"), std::string::npos) << both;
+    EXPECT_NE(both.find("Warnung: Vorlage X\r\n"), std::string::npos) << both;
+}
+
+TEST_F(GeneratorRoutines, TheWindowWarnsAboutATemplateRecordWithAWrongChecksum) {
+    FixtureRecordArray records = FixtureRecords();
+    records[30].back() = records[30].back() == '0' ? '1' : '0';
+    WriteBytes(templatePath, JoinRecords(records));
+    LoadTemplate(state, templatePath);
+    const std::vector<std::string> warnings =
+        TemplateChecksumWarnings(state.TemplateLines, templatePath, false);
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_NE(warnings[0].find("Zeile 30: falsche Prüfsumme"), std::string::npos) << warnings[0];
 }
 
 }  // namespace

@@ -33,6 +33,7 @@ class WorkingFolderTest : public QObject {
         }
         QTemporaryDir home;
         const std::filesystem::path other = home.filePath("anderswo").toStdString();
+        QVERIFY(QDir(home.path()).mkdir("anderswo"));
         const std::filesystem::path folder =
             ChooseWorkingFolder(argument ? std::optional(other) : std::nullopt, current.StdPath(),
                                 home.path().toStdString(), samples.StdPath());
@@ -74,6 +75,39 @@ class WorkingFolderTest : public QObject {
         QVERIFY(settings.open(QIODevice::ReadOnly));
         QCOMPARE(settings.readAll(), QByteArray(" 10 \r\n7.0\r\n1\r\nEIGEN\r\n"));
         QVERIFY(!templateFile.exists());
+    }
+
+    // A folder argument that is not a folder is named itself, never as "FOLDER/init.txt".
+    void aFolderArgumentMustBeAFolder_data() {
+        QTest::addColumn<QString>("argument");  // relative to a temporary folder
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("missing") << "fehlt"
+                                 << "existiert nicht";
+        QTest::newRow("missing below a missing folder") << "fehlt/auch"
+                                                        << "existiert nicht";
+        QTest::newRow("a file") << "init.txt"
+                                << "ist kein Ordner";
+    }
+
+    void aFolderArgumentMustBeAFolder() {
+        QFETCH(QString, argument);
+        QFETCH(QString, reason);
+        WorkingDirectory place;
+        QTemporaryDir home;
+        const std::filesystem::path given = place.FilePath(argument).toStdString();
+        try {
+            ChooseWorkingFolder(given, place.StdPath(), home.path().toStdString(), place.StdPath());
+            QFAIL("no failure");
+        } catch (const FileError& error) {
+            const QString message = QString::fromUtf8(error.what());
+            const QString expected = QString::fromUtf8("Der Arbeitsordner „") +
+                                     QString::fromStdString(given.string()) +
+                                     QString::fromUtf8("“ ") + reason + ".";
+            QCOMPARE(message, expected);
+            QCOMPARE(QString::fromStdString(error.path().string()),
+                     QString::fromStdString(given.string()));
+        }
+        QVERIFY(!QFile::exists(home.filePath("Wendalux")));
     }
 
     void failuresNameTheFolderAndTheReason_data() {

@@ -1,0 +1,61 @@
+#!/usr/bin/env bash
+# Builds the Debian package with Debian's own tools (dpkg-buildpackage, debhelper with the CMake
+# build system; see debian/): a release build, stripped, its dependencies computed from the
+# shared libraries. Installs the build dependencies first (scripts/install-deps.sh package).
+#
+#   scripts/package.sh          writes build/package/wendalux_<version>_<arch>.deb
+#
+# The package is built from a copy of the source in build/package/, so that the source tree stays
+# clean; the copy holds the files git knows or would add (or, outside git, everything but build
+# folders), not build/ or run/. Beside the package lie the debug symbols
+# (wendalux-dbgsym_<version>_<arch>.deb), the .buildinfo, the .changes and the build's log
+# (build.log). Fails on a compiler warning, and when debian/changelog does not give the version
+# of CMakeLists.txt's project(VERSION ...).
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+cd "$root"
+
+scripts/install-deps.sh package
+
+version=$(sed -n 's/^project(Wendalux VERSION \([0-9][0-9.]*\)[ )].*/\1/p' CMakeLists.txt)
+changelog_version=$(dpkg-parsechangelog -l debian/changelog -S Version)
+if [[ -z $version || $version != "$changelog_version" ]]; then
+    echo "package: CMakeLists.txt gives version '$version', debian/changelog '$changelog_version'" >&2
+    exit 1
+fi
+architecture=$(dpkg-architecture -qDEB_HOST_ARCH)
+
+output=build/package
+rm -rf "$output"
+source="$output/src/wendalux-$version"
+mkdir -p "$source"
+if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+    git ls-files -z --cached --others --exclude-standard |
+        while IFS= read -r -d '' file; do
+            if [[ -e $file || -L $file ]]; then printf '%s\0' "$file"; fi
+        done |
+        tar --null -T - -cf - | tar -xf - -C "$source"
+else
+    tar --exclude='./build*' --exclude=./run --exclude=./.git -cf - . | tar -xf - -C "$source"
+fi
+
+jobs=$(nproc 2>/dev/null || echo 2)
+(cd "$source" &&
+    DEB_BUILD_OPTIONS="parallel=$jobs ${DEB_BUILD_OPTIONS:-}" dpkg-buildpackage -b -us -uc) 2>&1 |
+    tee "$output/build.log"
+# The project builds without a compiler warning; Debian's flags (-O2, _FORTIFY_SOURCE) must not
+# bring one either.
+warnings=$(grep -cE '^[^ :]+:[0-9]+:[0-9]+: warning: ' "$output/build.log" || true)
+if ((warnings > 0)); then
+    echo "package: $warnings compiler warnings in $output/build.log" >&2
+    exit 1
+fi
+mv "$output/src"/*.deb "$output/src"/*.buildinfo "$output/src"/*.changes "$output"/
+rm -rf "$output/src"
+
+package="$output/wendalux_${version}_${architecture}.deb"
+if [[ ! -f $package ]]; then
+    echo "package: $package was not made" >&2
+    exit 1
+fi
+echo "package: $package"
