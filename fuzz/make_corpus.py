@@ -86,12 +86,26 @@ def patch_tail(p1, p2, code, external_keying, ident_enabled, ident_bytes):
     return consumed_from_end(values)
 
 
+def record(address_field_and_type, data):
+    """A record from its header digits after the length (address and type) and its data digits,
+    with the length and checksum worked out."""
+    digits = "%02X" % (len(data) // 2) + address_field_and_type + data
+    total = sum(int(digits[i:i + 2], 16) for i in range(0, len(digits), 2))
+    return (":" + digits + "%02X" % ((256 - total % 256) % 256)).encode()
+
+
 def template_seeds():
     vvv_test = [0xAB, 0x8A, 0xB8, 0xAB, 0x80, 0xE2, 0x2A, 0x38]
     cr_only = SAMPLE_TEMPLATE.replace(b"\r\n", b"\r")
     lines = SAMPLE_TEMPLATE.split(b"\r\n")
     lines[11] = lines[11].replace(b"660A", b"6600")
     without_switch = b"\r\n".join(lines)
+    # The first P2 placeholder of record 53 stands in the record's head (its length field FF and
+    # the address 0C00): the patch writes there, the decoder refuses such a template.
+    lines = SAMPLE_TEMPLATE.split(b"\r\n")
+    lines[52] = record("0C0000", "FF0C" + "00" * 253)
+    assert lines[52].startswith(b":FF0C")
+    placeholder_in_head = b"\r\n".join(lines)
     write("template", {
         # P1 00F50, P2 E5603, code 00, both switches, identification VVV TEST.
         "typical": SAMPLE_TEMPLATE + patch_tail(0x00F50, 0xE5603, 0x00, False, True, vvv_test),
@@ -111,6 +125,8 @@ def template_seeds():
         "refused_p2": SAMPLE_TEMPLATE + patch_tail(0, 0xFFFFFFFF, 0x00, False, True, []),
         "refused_p2_large": SAMPLE_TEMPLATE + patch_tail(0, 0x12345678, 0x00, False, True, []),
         "short": b":00000001FF\r\nFF0C0008\n",
+        "placeholder_in_record_head": placeholder_in_head +
+        patch_tail(0x00F50, 0xF5603, 0x00, False, True, [0xAB]),
     })
 
 
@@ -158,33 +174,9 @@ def cli_seeds():
     })
 
 
-def record(address_field_and_type, data):
-    """A record from its header digits after the length (address and type) and its data digits,
-    with the length and checksum worked out."""
-    digits = "%02X" % (len(data) // 2) + address_field_and_type + data
-    total = sum(int(digits[i:i + 2], 16) for i in range(0, len(digits), 2))
-    return (":" + digits + "%02X" % ((256 - total % 256) % 256)).encode()
-
-
-def template_pending_seeds():
-    # Known faults not fixed yet (see fuzz/CMakeLists.txt); move each entry into
-    # template_seeds() once fixed. Here the first P2 placeholder of record 53 stands in the
-    # record's head (its length field, FF, and the address 0C00): the image decoder maps it to an
-    # address before the record's data and then fails with std::out_of_range instead of
-    # refusing the template with FileError.
-    lines = SAMPLE_TEMPLATE.split(b"\r\n")
-    lines[52] = record("0C0000", "FF0C" + "00" * 253)
-    assert lines[52].startswith(b":FF0C")
-    write("template_pending", {
-        "placeholder_in_record_head": b"\r\n".join(lines) +
-        patch_tail(0x00F50, 0xF5603, 0x00, False, True, [0xAB]),
-    })
-
-
 if __name__ == "__main__":
     number_parser_seeds()
     settings_seeds()
     template_seeds()
     morse_seeds()
     cli_seeds()
-    template_pending_seeds()

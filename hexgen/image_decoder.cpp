@@ -31,9 +31,18 @@ struct TemplateImage {
                                       "; das Abbild kann nicht mit ihr verglichen werden.");
 }
 
-// The byte address of the character at offset in a record of the template.
-std::uint32_t ByteAddressOf(const TemplateImage& image, int record, std::size_t offset,
-                            const std::filesystem::path& templatePath) {
+// The byte address of the character at offset in a record of the template, for a word the
+// patch writes bytes of: it must lie in the record's data, starting at a byte.
+std::uint32_t ByteAddressOf(const TemplateImage& image, const TemplateRecords& records, int record,
+                            std::size_t offset, const std::filesystem::path& templatePath) {
+    const std::string& header = image.Memory.Headers[record - 1];
+    const bool dataRecord = header.size() == kRecordDataStart && header.ends_with("00");
+    const std::size_t dataEnd = records[record].size() - 2;
+    if (!dataRecord || offset < kRecordDataStart || offset + kWordChars > dataEnd) {
+        ThrowTemplateFault(
+            templatePath, record,
+            "ein Platzhalter oder Schalter steht außerhalb der Daten des Datensatzes");
+    }
     if ((offset - kRecordDataStart) % 2 != 0) {
         ThrowTemplateFault(templatePath, record,
                            "ein Wort der Vorlage beginnt mitten in einem Byte");
@@ -55,7 +64,7 @@ TemplateImage ReadTemplateImage(const TemplateRecords& records,
         ThrowTemplateFault(templatePath, defects.front().Line, defects.front().Message);
     }
     auto mark = [&](int record, std::size_t offset, std::uint32_t bytes, Mark kind) {
-        const std::uint32_t address = ByteAddressOf(image, record, offset, templatePath);
+        const std::uint32_t address = ByteAddressOf(image, records, record, offset, templatePath);
         if (address % 2 != 0) {
             ThrowTemplateFault(templatePath, record,
                                "ein Platzhalter oder Schalter steht nicht am Anfang eines Wortes");

@@ -297,6 +297,21 @@ TEST_F(ImageDecoder, LowerCaseDigitsAndTheUntouchedTemplateAreImagesToo) {
     EXPECT_EQ(lower.Contents.DividerCode, 0x40);
 }
 
+TEST_F(ImageDecoder, ATemplateWhosePatchPointLiesOutsideARecordsDataIsAFileError) {
+    // "FF0C" in the head of record 53: its length field FF and the address 0C00.
+    TemplateRecords records = templateRecords_;
+    records[kP2Record] = MakeRecord(0x0C00, "FF0C" + std::string(2 * 253, '0'));
+    ASSERT_EQ(records[kP2Record].rfind(":FF0C", 0), 0u);
+    try {
+        InspectImageLines(Lines(records), records, "vorlage.txt");
+        ADD_FAILURE() << "no FileError";
+    } catch (const FileError& error) {
+        EXPECT_NE(std::string(error.what()).find("außerhalb der Daten"), std::string::npos)
+            << error.what();
+        EXPECT_NE(std::string(error.what()).find("vorlage.txt"), std::string::npos);
+    }
+}
+
 TEST_F(ImageDecoder, ATemplateWithoutAPlaceholderIsAFileErrorNamingIt) {
     templateRecords_[kSwitchRecord].replace(templateRecords_[kSwitchRecord].find(kIdentSwitch), 4,
                                             "570B");
