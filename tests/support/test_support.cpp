@@ -52,6 +52,15 @@ std::size_t CountEntries(const std::filesystem::path& folder) {
     return count;
 }
 
+std::map<std::string, std::string> Snapshot(const std::filesystem::path& directory) {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(directory)) {
+        files[entry.path().lexically_relative(directory).string()] =
+            entry.is_regular_file() ? ReadBytes(entry.path()) : std::string("<dir>");
+    }
+    return files;
+}
+
 CommandResult RunCommand(const std::string& command) {
     CommandResult result;
     FILE* pipe = popen((command + " 2>&1").c_str(), "r");

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstddef>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,6 +34,9 @@ std::string ReadBytes(const std::filesystem::path& path);
 // Throws when the file cannot be written.
 void WriteBytes(const std::filesystem::path& path, std::string_view bytes);
 std::size_t CountEntries(const std::filesystem::path& folder);
+// Every entry below a folder by its relative path, with the content of a file or "<dir>", to
+// show that a run left the folder untouched.
+std::map<std::string, std::string> Snapshot(const std::filesystem::path& directory);
 
 // Runs a command through the shell with standard error joined to standard output; Status is
 // the exit status, -1 when the command did not exit normally.
