@@ -110,8 +110,9 @@ class Form1FieldsTest : public QObject {
             ReplaceFieldText(form->Text3, text.toStdString());
         }
         QCOMPARE(form->Text3->text(), shown);
-        // The correction factor has no copy in the state and changes no button.
-        QCOMPARE(EnabledButtons(*form), (ButtonStates{false, false, false, false, true}));
+        // The correction factor has no copy in the state. A new factor can be computed on its
+        // own: every change enables "Frequenzdaten berechnen", as a change of the frequency does.
+        QCOMPARE(EnabledButtons(*form), (ButtonStates{true, false, false, false, true}));
         QCOMPARE(form->State.OutputFrequency, before.OutputFrequency);
         QCOMPARE(form->State.CorrectedReference, before.CorrectedReference);
     }

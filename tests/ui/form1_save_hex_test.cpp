@@ -220,6 +220,35 @@ class Form1SaveHexTest : public QObject {
             QVERIFY2(message.contains(QString::fromUtf8(part)), qPrintable(message));
         }
         QVERIFY(!directory.Exists("Wendalux.hex"));
+        // Both buttons it names can be pressed.
+        QVERIFY(form->Command6->isEnabled());
+        QVERIFY(form->Command9->isEnabled());
+    }
+
+    // A refusal that names a button makes it available: the identification switched on by hand
+    // before anything was encoded names "Morsecode berechnen", which no edit of the
+    // identification has enabled yet.
+    void aRefusalNeverNamesADisabledButton() {
+        WorkingDirectory directory;
+        RecordingPresenter messages;
+        const auto form = StartWindow(directory, messages);
+        Retype(form->Text2, QStringLiteral("10.1"));
+        QTest::mouseClick(form->Command6, Qt::LeftButton);
+        Retype(form->Text4, QStringLiteral("ein"));
+        QCOMPARE(EnabledButtons(*form), (ButtonStates{true, false, false, true, true}));
+
+        QTest::mouseClick(form->Command1, Qt::LeftButton);
+
+        QCOMPARE(messages.Messages.size(), 1);
+        QVERIFY2(messages.Messages.front().contains(QString::fromUtf8("„Morsecode berechnen“")),
+                 qPrintable(messages.Messages.front()));
+        QVERIFY(!directory.Exists("Wendalux.hex"));
+        QCOMPARE(EnabledButtons(*form), (ButtonStates{true, true, false, true, true}));
+        QTest::mouseClick(form->Command9, Qt::LeftButton);
+        QTest::mouseClick(form->Command1, Qt::LeftButton);
+        QCOMPARE(messages.Messages.size(), 1);
+        QCOMPARE(directory.Read("Wendalux.hex"),
+                 Bytes(CoreHexFile(directory.StdPath(), "1.000", 10.1, "VVV TEST", false)));
     }
 
     void saveHexPatchesTheTemplateAsRead_data() {

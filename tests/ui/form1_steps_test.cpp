@@ -38,7 +38,7 @@ class Form1StepsTest : public QObject {
         QVERIFY(!directory.Exists("Wendalux.hex"));
 
         Retype(form->Text3, QStringLiteral("1.01"));
-        QCOMPARE(EnabledButtons(*form), startUp);
+        QCOMPARE(EnabledButtons(*form), (ButtonStates{true, false, false, false, true}));
         Retype(form->Text2, QStringLiteral("10.1"));
         QCOMPARE(EnabledButtons(*form), (ButtonStates{true, false, false, false, true}));
 
@@ -73,9 +73,13 @@ class Form1StepsTest : public QObject {
         QCOMPARE(EnabledButtons(*form), (ButtonStates{true, true, true, true, true}));
 
         // Second "Morsecode berechnen": the status already reads "ein", so nothing disables the
-        // external key.
+        // external key. The slash has no Morse sign; a notice names it.
         QTest::mouseClick(form->Command9, Qt::LeftButton);
         QCOMPARE(EnabledButtons(*form), (ButtonStates{true, true, true, true, true}));
+        QCOMPARE(messages.Messages,
+                 QStringList{QString::fromUtf8("Dieses Zeichen hat kein Morsezeichen und wird als "
+                                               "Pause gesendet: „/“.")});
+        messages.Messages.clear();
 
         // "externe Morsetaste" while the status reads "ein".
         QTest::mouseClick(form->Command2, Qt::LeftButton);
@@ -92,6 +96,30 @@ class Form1StepsTest : public QObject {
         QCOMPARE(EnabledButtons(*form), (ButtonStates{false, false, true, true, true}));
         QCOMPARE(Greens(*form), (GreenFaces{true, true, true}));
         QVERIFY(messages.Messages.isEmpty());
+    }
+
+    // Calibration: after "save HEX" only the correction factor changes. Its change alone makes
+    // "Frequenzdaten berechnen" available again, and the next file carries the new factor.
+    void newCorrectionFactorIsComputedOnItsOwn() {
+        WorkingDirectory directory;
+        RecordingPresenter messages;
+        const auto form = StartWindow(directory, messages);
+        Retype(form->Text2, QStringLiteral("10.1"));
+        QTest::mouseClick(form->Command6, Qt::LeftButton);
+        QTest::mouseClick(form->Command2, Qt::LeftButton);
+        QTest::mouseClick(form->Command1, Qt::LeftButton);
+        QCOMPARE(EnabledButtons(*form), (ButtonStates{false, false, true, false, true}));
+
+        Retype(form->Text3, QStringLiteral("1.0002"));
+        QCOMPARE(EnabledButtons(*form), (ButtonStates{true, false, true, false, true}));
+        QTest::mouseClick(form->Command6, Qt::LeftButton);
+        QCOMPARE(EnabledButtons(*form), (ButtonStates{true, false, true, true, true}));
+        QCOMPARE(form->Text1->toPlainText(),
+                 FieldTextFromCrLf(FrequencySummary(ComputeSynthesizer(25, 1.0002, 10.1), 10.1)));
+        QTest::mouseClick(form->Command1, Qt::LeftButton);
+        QVERIFY2(messages.Messages.isEmpty(), qPrintable(messages.Messages.join('\n')));
+        QCOMPARE(directory.Read("Wendalux.hex"),
+                 Bytes(CoreHexFile(directory.StdPath(), "1.0002", 10.1, "", true)));
     }
 
     void morseWithEmptyIdentificationStillSwitchesTheStatus() {

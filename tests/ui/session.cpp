@@ -168,7 +168,14 @@ void Session::TypeToken(Field field) {
             break;
     }
     const QString text = ExpandToken(QString::fromUtf8(token));
-    steps_.append(QStringLiteral("type %1 into %2").arg(Shown(text), kFieldNames[field]));
+    // Now and then the field's text is selected first, so that the token replaces it.
+    const bool replace = Chance(25);
+    steps_.append(QStringLiteral("%1 %2 into %3")
+                      .arg(replace ? QStringLiteral("select all, type") : QStringLiteral("type"),
+                           Shown(text), kFieldNames[field]));
+    if (replace) {
+        PressKey(field, Key{Qt::Key_A, {}, Qt::ControlModifier});
+    }
     for (const QChar c : text) {
         if (Failed()) {
             return;

@@ -140,6 +140,7 @@ class Session {
     QString storedIdent_;
     QByteArray settingsBefore_;
     int filesWritten_ = 0;
+    qsizetype messagesChecked_ = 0;
     QStringList steps_;
     QString failure_;
 };

@@ -141,8 +141,10 @@ void Session::CheckMessages(Disagreement& d) {
         shown.size() == expected.size(),
         QStringLiteral("messages: expected %1, window showed %2").arg(expectedText, shownText));
     for (qsizetype i = 0; i < std::min(shown.size(), expected.size()); ++i) {
-        const bool agrees = expected[i].isNull() ? !shown[i].isEmpty() && shown[i] != kMorseNotice
-                                                 : shown[i] == expected[i];
+        const bool agrees = expected[i].isNull()
+                                ? !shown[i].isEmpty() && shown[i] != kMorseNotice &&
+                                      !shown[i].contains(QStringLiteral("als Pause gesendet"))
+                                : shown[i] == expected[i];
         d.Expect(agrees,
                  QStringLiteral("message %1: expected %2, window showed %3")
                      .arg(i + 1)
@@ -151,6 +153,17 @@ void Session::CheckMessages(Disagreement& d) {
         d.Expect(owners[i] == form_.get(),
                  QStringLiteral("message %1 is not owned by the window").arg(i + 1));
     }
+    // A message never sends the user to a disabled button: every button it names in quotes can
+    // be pressed once it is closed.
+    for (qsizetype i = messagesChecked_; i < shown.size(); ++i) {
+        for (int b = 0; b < kButtonCount; ++b) {
+            const QString named = QStringLiteral("„%1“").arg(QString::fromUtf8(kButtonCaptions[b]));
+            d.Expect(
+                !shown[i].contains(named) || ButtonWidget(static_cast<Button>(b))->isEnabled(),
+                QStringLiteral("message %1 names %2, which is disabled").arg(i + 1).arg(named));
+        }
+    }
+    messagesChecked_ = shown.size();
     if (realBoxes_) {
         d.Expect(boxes_.Problems.isEmpty(), boxes_.Problems.join(QStringLiteral("; ")));
         for (const QString& title : boxes_.Titles) {

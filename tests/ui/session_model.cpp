@@ -139,11 +139,13 @@ void ControllerModel::FrequencyChanged() {
     Enabled[kCommand6] = true;
 }
 
+// A new factor can be computed on its own: its change enables "Frequenzdaten berechnen".
 void ControllerModel::CorrectionChanged() {
     ApplyComma(kText3);
     if (ParseText(Text[kText3]) > 1.11) {
         SetText(kText3, QStringLiteral("1.11"));
     }
+    Enabled[kCommand6] = true;
 }
 
 // Values the computation cannot use are refused with a message, and nothing changes.
@@ -179,6 +181,10 @@ Outcome ControllerModel::MorseCode() {
     if (bits.FullLength > kMorseUnitLimit) {
         ExpectedMessages.append(kMorseNotice);
     }
+    const QString pauses = PauseNotice(Text[kText5]);
+    if (!pauses.isEmpty()) {
+        ExpectedMessages.append(pauses);
+    }
     GeneratorState scratch;
     PackMorseBits(scratch, bits.Bits);
     MorseHex = scratch.MorseHex;
@@ -206,9 +212,15 @@ Outcome ControllerModel::SaveHex() {
     const SynthesisRun& run = *LastSynthesis;  // "save HEX" is only reachable through it
     const std::string ident = CrLfText(Text[kText5]);
     const std::string encoded = LastMorseIdent.value_or("");
-    if (OutputFrequency != run.Frequency || ParseText(Text[kText3]) != run.Correction ||
-        (IdentStatus == "ein" && BuildMorseBitString(morseTable_, ident).Bits !=
-                                     BuildMorseBitString(morseTable_, encoded).Bits)) {
+    const bool recompute =
+        OutputFrequency != run.Frequency || ParseText(Text[kText3]) != run.Correction;
+    const bool reencode =
+        IdentStatus == "ein" && BuildMorseBitString(morseTable_, ident).Bits !=
+                                    BuildMorseBitString(morseTable_, encoded).Bits;
+    if (recompute || reencode) {
+        // The refusal names the buttons to press, and they can be pressed.
+        Enabled[kCommand6] = Enabled[kCommand6] || recompute;
+        Enabled[kCommand9] = Enabled[kCommand9] || reencode;
         ExpectedMessages.append(QString());
         return Outcome::Refused;
     }
@@ -226,6 +238,44 @@ Outcome ControllerModel::SaveHex() {
     Enabled[kCommand9] = false;
     Enabled[kCommand1] = false;
     return Outcome::SavedHex;
+}
+
+// Characters without a Morse sign get only the gap of three units; a line break is two such
+// gaps by intent. Those whose gap begins within the 512 units that are sent are named, each
+// once, in their order.
+QString ControllerModel::PauseNotice(const QString& ident) const {
+    QStringList named;
+    QList<char32_t> seen;
+    std::size_t position = 0;
+    for (const char32_t character : ident.toUcs4()) {
+        if (position >= kMorseUnitLimit) {
+            break;
+        }
+        if (character == U'\n') {
+            position += 6;
+            continue;
+        }
+        const QString text = QString::fromUcs4(&character, 1);
+        const std::size_t units = BuildMorseBitString(morseTable_, text.toStdString()).Bits.size();
+        if (units == 3 && !seen.contains(character)) {
+            seen.append(character);
+            named.append(QChar::isPrint(character) && !QChar::isSpace(character)
+                             ? QStringLiteral("„%1“").arg(text)
+                             : QStringLiteral("U+%1")
+                                   .arg(static_cast<uint>(character), 4, 16, QLatin1Char('0'))
+                                   .toUpper());
+        }
+        position += units;
+    }
+    if (named.isEmpty()) {
+        return QString();
+    }
+    return (named.size() == 1
+                ? QStringLiteral(
+                      "Dieses Zeichen hat kein Morsezeichen und wird als Pause gesendet: ")
+                : QStringLiteral(
+                      "Diese Zeichen haben kein Morsezeichen und werden als Pause gesendet: ")) +
+           named.join(QStringLiteral(", ")) + QLatin1Char('.');
 }
 
 // ---- what a user can type

@@ -93,6 +93,8 @@ class ControllerModel {
     Outcome MorseCode();
     Outcome ExternalKey();
     Outcome SaveHex();
+    // The notice naming the characters sent as a pause; empty when there are none.
+    QString PauseNotice(const QString& ident) const;
 
     std::filesystem::path templatePath_;
     TemplateRecords loadedTemplate_{};
