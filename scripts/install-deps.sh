@@ -9,7 +9,7 @@ packages=(
     qt6-base-dev qt6-base-dev-tools libgl-dev libxkbcommon-dev
     fonts-liberation2
     srecord gputils gpsim
-    xvfb xdotool imagemagick x11-apps x11-utils
+    xvfb xdotool imagemagick x11-apps x11-utils openbox
     clang
 )
 

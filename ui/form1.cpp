@@ -468,12 +468,14 @@ void Form1::KeepOnArea(const QRect& area) {
         move(area.left() + std::max(0, (area.width() - outer.width()) / 2), area.top());
         return;
     }
-    const QPoint at = pos();  // the frame's top-left corner
+    // Worked out from the client area and the frame as the window system reports it now:
+    // the position of the frame that Qt keeps may still be the one from before the frame.
+    const QPoint at = geometry().topLeft() - QPoint(frame.left(), frame.top());
     const QPoint kept(
         std::clamp(at.x(), area.left(), std::max(area.left(), area.right() + 1 - outer.width())),
         std::clamp(at.y(), area.top(), std::max(area.top(), area.bottom() + 1 - outer.height())));
     if (kept != at) {
-        move(kept);
+        setGeometry(QRect(kept + QPoint(frame.left(), frame.top()), size()));
     }
 }
 

@@ -319,8 +319,9 @@ class Form1ScreenFitTest : public QObject {
         QScreen* screen = ScreenNamed("laptop");
         QVERIFY(ShowOn(*form, screen));
         const QSize fitted = form->size();
-        // As the window stood before the change.
+        // As the window stood before the change: the whole form, partly off the area.
         form->setFixedSize(kForm);
+        form->move(screen->availableGeometry().topLeft() + QPoint(900, 300));
         if (change == "geometry") {
             emit screen->geometryChanged(screen->geometry());
         } else if (change == "available") {
@@ -332,6 +333,8 @@ class Form1ScreenFitTest : public QObject {
         }
         QCOMPARE(form->size(), fitted);
         QCOMPARE(form->FormScrollArea()->geometry(), form->rect());
+        QVERIFY(QTest::qWaitFor(
+            [&] { return screen->availableGeometry().contains(form->frameGeometry()); }));
     }
 
     // The whole course in a window that scrolls writes the core's file.
