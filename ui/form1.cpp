@@ -67,7 +67,7 @@ class FormCanvas : public QWidget {
     }
 
   private:
-    const QPixmap& background_;  // the window's own
+    const QPixmap background_;  // shares the window's picture
 };
 
 QGroupBox* CreateFrame(QWidget* window, const char* name, const char* caption,

@@ -217,9 +217,10 @@ class Form1ScreenFitTest : public QObject {
         QVERIFY(ShowOn(*form, ScreenNamed("tiny")));
         QScrollBar* bar = form->FormScrollArea()->verticalScrollBar();
         bar->setValue(0);
-        // Over the background beside the frames, and over a frame, which leaves the wheel to
-        // the form.
-        for (QWidget* under : {Canvas(*form), static_cast<QWidget*>(form->Frame3)}) {
+        // Over the background beside the frames, over a frame and over the output box while it
+        // has nothing to scroll: each leaves the wheel to the form.
+        for (QWidget* under :
+             {Canvas(*form), static_cast<QWidget*>(form->Frame3), form->Text1->viewport()}) {
             const int before = bar->value();
             const QPointF at(10, 10);
             QWheelEvent wheel(at, under->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton,
