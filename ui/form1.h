@@ -124,7 +124,8 @@ class Form1 : public QWidget {
     void LeaveNumberFields();
 
     // What changed on the screen since the values the patch would use were computed, one German
-    // sentence each with the button to press; empty when the file would match the screen.
+    // sentence each with the button to press, and which buttons the text names; an empty text
+    // when the file would match the screen.
     struct SaveRefusal {
         QString Text;
         bool NamesFrequencyData = false;  // "Frequenzdaten berechnen"
