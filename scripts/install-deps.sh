@@ -30,7 +30,7 @@ test=(
     "${run[@]}" "${package[@]}"
     libgtest-dev libgmock-dev libbenchmark-dev
     srecord gputils gpsim
-    xvfb xdotool imagemagick x11-apps x11-utils
+    xvfb xdotool imagemagick x11-apps x11-utils openbox
     clang
     libclang-rt-14-dev
     librsvg2-bin man-db

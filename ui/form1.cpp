@@ -1,5 +1,6 @@
 #include "ui/form1.h"
 
+#include <QApplication>
 #include <QFocusEvent>
 #include <QGroupBox>
 #include <QIcon>
@@ -7,7 +8,12 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QStyle>
 #include <QTextOption>
+#include <QWindow>
+#include <algorithm>
 #include <exception>
 #include <limits>
 #include <string>
@@ -25,6 +31,8 @@
 #include "ui/caption_frame.h"
 #include "ui/field_text.h"
 #include "ui/frequency_summary.h"
+#include "ui/morse_notice.h"
+#include "ui/screen_fit.h"
 #include "ui/step_button.h"
 #include "ui/window_look.h"
 
@@ -33,6 +41,35 @@ namespace wendalux {
 namespace {
 
 constexpr double kStartFrequency = 144.3;
+
+// A title bar and thin borders, as most window managers draw them; assumed until the window
+// system tells the real frame.
+constexpr QMargins kTypicalFrame(4, 32, 4, 4);
+
+// The orange where the picture does not reach, and the picture from the top-left corner.
+void PaintFormBackground(QPainter& painter, const QRect& area, const QPixmap& background) {
+    painter.fillRect(area, WindowBackgroundColor());
+    painter.drawPixmap(0, 0, background);
+}
+
+// The form's client area when it scrolls: the window's background behind the same controls.
+class FormCanvas : public QWidget {
+  public:
+    FormCanvas(const QPixmap& background, const QSize& size) : background_(background) {
+        setObjectName(QStringLiteral("Form1Canvas"));
+        setFixedSize(size);
+        setAttribute(Qt::WA_OpaquePaintEvent);
+    }
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        PaintFormBackground(painter, rect(), background_);
+    }
+
+  private:
+    const QPixmap background_;  // shares the window's picture
+};
 
 QGroupBox* CreateFrame(QWidget* window, const char* name, const char* caption,
                        const QRect& geometry) {
@@ -141,6 +178,9 @@ Form1::~Form1() {
     // No field-leaving rule while the children are taken down.
     Text2->removeEventFilter(this);
     Text3->removeEventFilter(this);
+    for (const QMetaObject::Connection& connection : screenWatch_) {
+        disconnect(connection);
+    }
 }
 
 // Controls are created in tab order, so that the focus chain needs no repair.
@@ -226,8 +266,16 @@ bool Form1::Attempt(const std::function<void()>& step) {
 }
 
 bool Form1::eventFilter(QObject* watched, QEvent* event) {
-    // A context menu opened on the field does not leave it.
-    if (event->type() == QEvent::FocusOut &&
+    // Exposed, the window knows its real frame.
+    if (watched == windowHandle() && event->type() == QEvent::Expose) {
+        if (FrameMargins() != fittedFrame_) {
+            FitToScreen();
+        }
+        return QWidget::eventFilter(watched, event);
+    }
+    // A context menu opened on the field does not leave it, nor does the field moving into or
+    // out of the scroll area.
+    if (event->type() == QEvent::FocusOut && !movingControls_ &&
         static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason) {
         if (watched == Text2) {
             LeaveFrequencyField();
@@ -252,24 +300,24 @@ void Form1::LeaveNumberFields() {
     LeaveCorrectionField();
 }
 
-QString Form1::ChangesSinceComputation() const {
+Form1::SaveRefusal Form1::ChangesSinceComputation() const {
+    SaveRefusal refusal;
     QStringList changes;
-    bool recompute = false;
     if (computedFrequency_ && State.OutputFrequency != *computedFrequency_) {
         changes.append(
             QString::fromUtf8("Die Frequenz wurde seit „Frequenzdaten berechnen“ geändert (" +
                               ShortestDecimal(*computedFrequency_) + " → " +
                               ShortestDecimal(State.OutputFrequency) + " MHz)."));
-        recompute = true;
+        refusal.NamesFrequencyData = true;
     }
     const double factor = ParseNumber(ReadFieldText(Text3));
     if (computedFactor_ && factor != *computedFactor_) {
         changes.append(QString::fromUtf8(
             "Der Korrekturfaktor wurde seit „Frequenzdaten berechnen“ geändert (" +
             ShortestDecimal(*computedFactor_) + " → " + ShortestDecimal(factor) + ")."));
-        recompute = true;
+        refusal.NamesFrequencyData = true;
     }
-    if (recompute) {
+    if (refusal.NamesFrequencyData) {
         changes.append(QString::fromUtf8("Bitte „Frequenzdaten berechnen“ erneut drücken."));
     }
     if (State.IdentStatus == "ein") {
@@ -284,21 +332,188 @@ QString Form1::ChangesSinceComputation() const {
                               : "Der Kennungstext " + QuoteTyped(ident) +
                                     " ist noch nicht kodiert, die Kennung ist aber eingeschaltet. "
                                     "Bitte „Morsecode berechnen“ drücken."));
+            refusal.NamesMorseCode = true;
         }
     }
     if (changes.isEmpty()) {
-        return {};
+        return refusal;
     }
     changes.append(QString::fromUtf8("„save HEX“ hat ") +
                    QString::fromStdString(QuotePath(HexPath())) +
                    QString::fromUtf8(" nicht geschrieben."));
-    return changes.join(QLatin1Char('\n'));
+    refusal.Text = changes.join(QLatin1Char('\n'));
+    return refusal;
 }
 
 void Form1::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    painter.fillRect(rect(), WindowBackgroundColor());
-    painter.drawPixmap(0, 0, background_);
+    PaintFormBackground(painter, rect(), background_);
+}
+
+// ---- the window on its screen
+
+QList<QWidget*> Form1::FormControls() const {
+    return {Command3, Command6, Command9, Command1, Frame1,
+            Frame2,   Frame3,   Frame4,   Frame5,   Command2};
+}
+
+void Form1::setVisible(bool visible) {
+    if (visible && !isVisible()) {
+        FitToScreen();
+    }
+    QWidget::setVisible(visible);
+}
+
+void Form1::showEvent(QShowEvent* event) {
+    WatchScreen();
+    if (FrameMargins() != fittedFrame_) {
+        FitToScreen();
+    }
+    QWidget::showEvent(event);
+}
+
+void Form1::moveEvent(QMoveEvent* event) {
+    // A window manager puts its frame around the window after it is shown.
+    if (isVisible() && FrameMargins() != fittedFrame_) {
+        FitToScreen();
+    }
+    QWidget::moveEvent(event);
+}
+
+QMargins Form1::FrameMargins() const {
+    const QWindow* window = windowHandle();
+    if (window == nullptr) {
+        return kTypicalFrame;
+    }
+    const QMargins frame = window->frameMargins();
+    // Until the window is on the screen, a window manager has not yet framed it.
+    return frame.isNull() && !window->isExposed() ? kTypicalFrame : frame;
+}
+
+void Form1::FitToScreen() {
+    QScreen* const onScreen = screen();
+    if (fitting_ || onScreen == nullptr) {
+        return;
+    }
+    fitting_ = true;
+    const QRect area = onScreen->availableGeometry();
+    fittedFrame_ = FrameMargins();
+    const ScreenFit fit =
+        FitToArea(QSize(kClientWidth, kClientHeight), fittedFrame_, area.size(),
+                  style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this));
+    if (fit.Scrolls) {
+        EnterScrollArea();
+    } else {
+        LeaveScrollArea();
+    }
+    if (minimumSize() != fit.Client || maximumSize() != fit.Client) {
+        setFixedSize(fit.Client);
+    }
+    if (scrolling_) {
+        scrollArea_->setGeometry(rect());
+        KeepOnArea(area);
+    }
+    fitting_ = false;
+}
+
+void Form1::EnterScrollArea() {
+    if (scrolling_) {
+        return;
+    }
+    if (scrollArea_ == nullptr) {
+        scrollArea_ = new QScrollArea(this);
+        scrollArea_->setObjectName(QStringLiteral("Form1ScrollArea"));
+        scrollArea_->setFrameShape(QFrame::NoFrame);
+        scrollArea_->setFocusPolicy(Qt::NoFocus);
+        canvas_ = new FormCanvas(background_, QSize(kClientWidth, kClientHeight));
+        scrollArea_->setWidget(canvas_);
+    }
+    MoveFormControlsTo(canvas_);
+    scrollArea_->setGeometry(rect());
+    scrollArea_->show();
+    scrolling_ = true;
+}
+
+void Form1::LeaveScrollArea() {
+    if (!scrolling_) {
+        return;
+    }
+    scrolling_ = false;
+    MoveFormControlsTo(this);
+    scrollArea_->hide();
+}
+
+// The focus chain stays as it is: the controls remain in the same window. A control that
+// changes its parent is hidden on the way, which would send the focus on; it comes back.
+void Form1::MoveFormControlsTo(QWidget* parent) {
+    QWidget* const focused = QApplication::focusWidget();
+    const bool focusInForm = focused != nullptr && isAncestorOf(focused);
+    movingControls_ = true;
+    for (QWidget* control : FormControls()) {
+        const QRect geometry = control->geometry();
+        control->setParent(parent);
+        control->setGeometry(geometry);
+        control->show();
+    }
+    movingControls_ = false;
+    if (focusInForm) {
+        focused->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+void Form1::KeepOnArea(const QRect& area) {
+    const QMargins frame = FrameMargins();
+    const QSize outer = size().grownBy(frame);
+    if (!isVisible()) {
+        // Not yet placed: at the top of the area, in the middle across.
+        move(area.left() + std::max(0, (area.width() - outer.width()) / 2), area.top());
+        return;
+    }
+    // Worked out from the client area and the frame as the window system reports it now:
+    // the position of the frame that Qt keeps may still be the one from before the frame.
+    const QPoint at = geometry().topLeft() - QPoint(frame.left(), frame.top());
+    const QPoint kept(
+        std::clamp(at.x(), area.left(), std::max(area.left(), area.right() + 1 - outer.width())),
+        std::clamp(at.y(), area.top(), std::max(area.top(), area.bottom() + 1 - outer.height())));
+    if (kept != at) {
+        setGeometry(QRect(kept + QPoint(frame.left(), frame.top()), size()));
+    }
+}
+
+void Form1::WatchScreen() {
+    if (!windowWatched_ && windowHandle() != nullptr) {
+        windowWatched_ = true;
+        windowHandle()->installEventFilter(this);
+        connect(windowHandle(), &QWindow::screenChanged, this, [this] {
+            WatchScreen();
+            FitToScreen();
+        });
+        connect(qApp, &QApplication::focusChanged, this,
+                [this](QWidget*, QWidget* now) { ShowFocusedControl(now); });
+    }
+    QScreen* const onScreen = screen();
+    if (onScreen == watchedScreen_) {
+        return;
+    }
+    for (const QMetaObject::Connection& connection : screenWatch_) {
+        disconnect(connection);
+    }
+    screenWatch_.clear();
+    watchedScreen_ = onScreen;
+    if (onScreen == nullptr) {
+        return;
+    }
+    const auto refit = [this] { FitToScreen(); };
+    screenWatch_ = {connect(onScreen, &QScreen::geometryChanged, this, refit),
+                    connect(onScreen, &QScreen::availableGeometryChanged, this, refit),
+                    connect(onScreen, &QScreen::logicalDotsPerInchChanged, this, refit),
+                    connect(onScreen, &QScreen::physicalDotsPerInchChanged, this, refit)};
+}
+
+void Form1::ShowFocusedControl(QWidget* now) {
+    if (scrolling_ && now != nullptr && canvas_->isAncestorOf(now)) {
+        scrollArea_->ensureWidgetVisible(now);
+    }
 }
 
 void Form1::Form_Load() {
@@ -335,9 +550,13 @@ void Form1::Text2_Change() {
     Command6->setEnabled(true);
 }
 
+// A new correction factor can be computed on its own, as in the calibration of a beacon: its
+// change enables "Frequenzdaten berechnen" as a change of the frequency does. At start-up the
+// stored text changes the field too; Form_Load disables the button again afterwards.
 void Form1::Text3_Change() {
     // The nested run on a corrected text finds nothing more to correct.
     ReplaceFieldText(Text3, ApplyCorrectionTypingRules(ReadFieldText(Text3)));
+    Command6->setEnabled(true);
 }
 
 void Form1::Text4_Change() {
@@ -387,6 +606,10 @@ void Form1::Command9_Click() {
     if (morse.Truncated) {
         ShowMessage(QString::fromUtf8(kMorseTruncatedMessage));
     }
+    const std::vector<std::string> paused = CharactersSentAsPause(State.MorseTable, ident);
+    if (!paused.empty()) {
+        ShowMessage(PauseNotice(paused));
+    }
     // The bit string lives in the output box until it is packed.
     PackMorseBits(State, ReadFieldText(Text1));
     encodedIdent_ = ident;
@@ -408,9 +631,16 @@ void Form1::Command1_Click() {
     LeaveNumberFields();
     // The file must be the one the screen shows: nothing is written after a change of the
     // frequency, the factor or the switched-on identification since it was computed.
-    const QString changes = ChangesSinceComputation();
-    if (!changes.isEmpty()) {
-        ShowMessage(changes);
+    const SaveRefusal refusal = ChangesSinceComputation();
+    if (!refusal.Text.isEmpty()) {
+        // A message never sends the user to a disabled button.
+        if (refusal.NamesFrequencyData) {
+            Command6->setEnabled(true);
+        }
+        if (refusal.NamesMorseCode) {
+            Command9->setEnabled(true);
+        }
+        ShowMessage(refusal.Text);
         return;
     }
     // Patches a fresh copy of the records as read, so a second "save HEX" writes a correct file

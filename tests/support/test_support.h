@@ -34,7 +34,6 @@ std::string ReadBytes(const std::filesystem::path& path);
 // Throws when the file cannot be written.
 void WriteBytes(const std::filesystem::path& path, std::string_view bytes);
 std::size_t CountEntries(const std::filesystem::path& folder);
-
 // Files of a folder and its subfolders with their contents ("<dir>" for a folder), to show that
 // a run left it untouched.
 std::map<std::string, std::string> Snapshot(const std::filesystem::path& folder);

@@ -22,7 +22,7 @@
 #include "ui_test_support.h"
 
 using namespace wendalux;
-using namespace wendalux::test;
+using namespace wendalux::test_support;
 
 namespace {
 

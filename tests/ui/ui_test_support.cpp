@@ -2,23 +2,36 @@
 
 #include <QApplication>
 #include <QCryptographicHash>
-#include <QDirIterator>
-#include <QFileInfo>
+#include <QLineEdit>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStyleFactory>
 #include <QTest>
 #include <QTimer>
+#include <map>
 
-namespace wendalux::test {
+#include "core/number_parser.h"
+#include "core/settings_file.h"
+#include "hexgen/generation.h"
+#include "hexgen/template_layout.h"
+
+namespace wendalux::test_support {
 
 namespace {
 
+const std::filesystem::path kDataFolder = WENDALUX_DATA_DIR;
+
 QByteArray ReadSample(const char* name) {
-    QFile file(QDir(QStringLiteral(WENDALUX_DATA_DIR)).filePath(QString::fromLatin1(name)));
-    if (!file.open(QIODevice::ReadOnly)) {
+    const std::filesystem::path path = kDataFolder / name;
+    if (!std::filesystem::is_regular_file(path)) {
         qFatal("sample file %s is missing", name);
     }
-    return file.readAll();
+    return Bytes(ReadBytes(path));
+}
+
+std::filesystem::path InFolder(const std::filesystem::path& folder, const QString& name) {
+    return folder / name.toStdString();
 }
 
 }  // namespace
@@ -76,41 +89,45 @@ WorkingDirectory::WorkingDirectory() {
     Write(QStringLiteral("Wendalux.txt"), SampleTemplate());
 }
 
-std::filesystem::path WorkingDirectory::StdPath() const {
-    return std::filesystem::path(directory_.path().toStdString());
+QString WorkingDirectory::Path() const {
+    return QString::fromStdString(folder_.path().string());
+}
+
+QString WorkingDirectory::FilePath(const QString& name) const {
+    return QString::fromStdString(InFolder(folder_.path(), name).string());
 }
 
 void WorkingDirectory::Write(const QString& name, const QByteArray& bytes) const {
-    QFile file(FilePath(name));
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
-        file.write(bytes) != bytes.size()) {
-        qFatal("cannot write %s", qPrintable(FilePath(name)));
-    }
+    WriteBytes(InFolder(folder_.path(), name),
+               std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
 }
 
 QByteArray WorkingDirectory::Read(const QString& name) const {
-    QFile file(FilePath(name));
-    if (!file.open(QIODevice::ReadOnly)) {
-        return QByteArray();
-    }
-    return file.readAll();
+    return Bytes(ReadBytes(InFolder(folder_.path(), name)));
+}
+
+bool WorkingDirectory::Exists(const QString& name) const {
+    std::error_code error;
+    return std::filesystem::exists(InFolder(folder_.path(), name), error);
+}
+
+void WorkingDirectory::Remove(const QString& name) const {
+    std::error_code error;
+    std::filesystem::remove(InFolder(folder_.path(), name), error);
 }
 
 QStringList WorkingDirectory::Snapshot() const {
     QStringList entries;
-    QDirIterator it(Path(), QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QFileInfo info(it.next());
-        QString entry = QDir(Path()).relativeFilePath(info.filePath());
-        if (info.isFile()) {
-            entry += QLatin1Char(' ') + QString::number(info.size()) + QLatin1Char(' ') +
+    for (const auto& [name, content] : test_support::Snapshot(folder_.path())) {
+        QString entry = QString::fromStdString(name);
+        if (content != "<dir>") {
+            const QByteArray bytes = Bytes(content);
+            entry += QLatin1Char(' ') + QString::number(bytes.size()) + QLatin1Char(' ') +
                      QString::fromLatin1(
-                         QCryptographicHash::hash(Read(entry), QCryptographicHash::Sha256).toHex());
+                         QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
         }
         entries.append(entry);
     }
-    entries.sort();
     return entries;
 }
 
@@ -121,15 +138,61 @@ QByteArray SampleTemplate() {
     return ReadSample("Wendalux.txt");
 }
 
+QByteArray ShortenedTemplate() {
+    const QByteArray sample = SampleTemplate();
+    return sample.left(sample.lastIndexOf(":0000"));
+}
+
+QByteArray OtherTemplate() {
+    constexpr int kChangedRecord = 20;  // a record of plain instructions
+    QList<QByteArray> lines = SampleTemplate().split('\n');
+    std::string record = lines[kChangedRecord - 1].trimmed().toStdString();
+    record.replace(kRecordDataStart, kWordChars, "ABCD");
+    UpdateRecordChecksum(record);
+    lines[kChangedRecord - 1] = QByteArray::fromStdString(record) + "\r";
+    return lines.join('\n');
+}
+
 QByteArray SettingsBytes(const char* reference, const char* frequency, const char* correction,
                          const char* ident) {
     return QByteArray(reference) + "\r\n" + frequency + "\r\n" + correction + "\r\n" + ident +
            "\r\n";
 }
 
+QByteArray Bytes(const std::string& text) {
+    return QByteArray(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+void UseFusionStyle() {
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+}
+
 std::unique_ptr<Form1> StartWindow(const WorkingDirectory& directory,
                                    RecordingPresenter& messages) {
     return StartForm1(directory.StdPath(), messages);
+}
+
+bool ShowActive(Form1& form) {
+    form.show();
+    form.activateWindow();
+    return QTest::qWaitForWindowActive(&form);
+}
+
+ButtonStates EnabledButtons(const Form1& form) {
+    return {form.Command6->isEnabled(), form.Command9->isEnabled(), form.Command2->isEnabled(),
+            form.Command1->isEnabled(), form.Command3->isEnabled()};
+}
+
+GreenFaces Greens(const Form1& form) {
+    GreenFaces faces;
+    for (StepButton* button : {form.Command6, form.Command9, form.Command2}) {
+        const bool marked = button->FaceColor() == QColor(0, 255, 0);
+        if (marked != FacePaintedGreen(button)) {
+            qFatal("%s: face colour and painted face disagree", qPrintable(button->text()));
+        }
+        faces.append(marked);
+    }
+    return faces;
 }
 
 double GreenShare(const QImage& image) {
@@ -149,4 +212,37 @@ bool FacePaintedGreen(StepButton* button) {
            GreenShare(face) > 0.7;
 }
 
-}  // namespace wendalux::test
+void Retype(QLineEdit* field, const QString& text) {
+    field->setFocus();
+    field->selectAll();
+    QTest::keyClick(field, Qt::Key_Delete);
+    QTest::keyClicks(field, text);
+}
+
+void Retype(QPlainTextEdit* field, const QString& text) {
+    field->setFocus();
+    field->selectAll();
+    QTest::keyClick(field, Qt::Key_Delete);
+    QTest::keyClicks(field, text);
+}
+
+std::string CoreHexFile(const std::filesystem::path& directory, const TemplateRecords& records,
+                        const std::string& correctionText, double outputFrequency,
+                        const std::string& ident, bool externalKeying) {
+    ImageInputs inputs;
+    inputs.ReferenceFrequency = LoadSettings(directory / kSettingsFileName).ReferenceFrequency;
+    inputs.CorrectionFactor = ParseNumber(correctionText);
+    inputs.OutputFrequency = outputFrequency;
+    inputs.IdentText = externalKeying ? std::string() : ident;
+    inputs.IdentEnabled = !externalKeying;
+    inputs.ExternalKeying = externalKeying;
+    return HexFileBytes(GenerateImage(inputs, records, directory / kTemplateFileName).Records);
+}
+
+std::string CoreHexFile(const std::filesystem::path& directory, const std::string& correctionText,
+                        double outputFrequency, const std::string& ident, bool externalKeying) {
+    return CoreHexFile(directory, ReadTemplate(directory / kTemplateFileName), correctionText,
+                       outputFrequency, ident, externalKeying);
+}
+
+}  // namespace wendalux::test_support

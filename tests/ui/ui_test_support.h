@@ -1,21 +1,31 @@
 #pragma once
 
+// Helpers of the window's tests: messages recorded or shown in real boxes, a working directory
+// per test, the window started on it, the buttons' states and faces, typing as a user types, and
+// the file the core makes of the same inputs. They build on the helpers that every test shares
+// (tests/support), in the same namespace.
+
 #include <QByteArray>
-#include <QDir>
-#include <QFile>
 #include <QImage>
+#include <QList>
 #include <QString>
 #include <QStringList>
-#include <QTemporaryDir>
 #include <QWidget>
+#include <filesystem>
 #include <functional>
 #include <memory>
+#include <string>
 
+#include "hexgen/hex_template.h"
+#include "tests/support/test_support.h"
 #include "ui/form1.h"
 #include "ui/message_presenter.h"
 #include "ui/step_button.h"
 
-namespace wendalux::test {
+class QLineEdit;
+class QPlainTextEdit;
+
+namespace wendalux::test_support {
 
 // Records the messages the window would show; an optional reaction runs while the "box" is open.
 class RecordingPresenter : public MessagePresenter {
@@ -57,31 +67,54 @@ class WorkingDirectory {
   public:
     WorkingDirectory();
 
-    bool IsValid() const { return directory_.isValid(); }
-    QString Path() const { return directory_.path(); }
-    QString FilePath(const QString& name) const { return directory_.filePath(name); }
-    std::filesystem::path StdPath() const;
+    QString Path() const;
+    QString FilePath(const QString& name) const;
+    const std::filesystem::path& StdPath() const { return folder_.path(); }
 
     void Write(const QString& name, const QByteArray& bytes) const;
+    // Empty when the file cannot be read.
     QByteArray Read(const QString& name) const;
-    bool Exists(const QString& name) const { return QFile::exists(FilePath(name)); }
-    void Remove(const QString& name) const { QFile::remove(FilePath(name)); }
-    // Name, size and content of every entry, to show that a command wrote nothing.
+    bool Exists(const QString& name) const;
+    void Remove(const QString& name) const;
+    // Name, size and checksum of every entry (Snapshot of tests/support), to show that a command
+    // wrote nothing.
     QStringList Snapshot() const;
 
   private:
-    QTemporaryDir directory_;
+    TemporaryFolder folder_;
 };
 
 QByteArray SampleSettings();  // data/init.txt
 QByteArray SampleTemplate();  // data/Wendalux.txt
+// The sample template without its last record.
+QByteArray ShortenedTemplate();
+// The sample template with other data bytes in one record (and its checksum): a different,
+// valid template.
+QByteArray OtherTemplate();
 
 // Settings file bytes from four lines, each ended with CR LF.
 QByteArray SettingsBytes(const char* reference, const char* frequency, const char* correction,
                          const char* ident);
 
+QByteArray Bytes(const std::string& text);
+
+// The Fusion style the program sets, for the metrics the fixed layout is drawn for.
+void UseFusionStyle();
+
 // The window on a working directory, started up; null (and a recorded message) on failure.
 std::unique_ptr<Form1> StartWindow(const WorkingDirectory& directory, RecordingPresenter& messages);
+
+// Shows the window and makes it the active one, so that focus moves as for a user.
+bool ShowActive(Form1& form);
+
+// Enabled states of Command6, Command9, Command2, Command1 and Command3, in this order.
+using ButtonStates = QList<bool>;
+ButtonStates EnabledButtons(const Form1& form);
+
+// Green faces of Command6, Command9 and Command2, in this order; the stored colour and the
+// painted face must agree.
+using GreenFaces = QList<bool>;
+GreenFaces Greens(const Form1& form);
 
 // Pixels of image that are exactly (0, 255, 0), as a fraction of all pixels.
 double GreenShare(const QImage& image);
@@ -89,4 +122,17 @@ double GreenShare(const QImage& image);
 // Whether the button as painted shows the pure green face, not only the stored colour.
 bool FacePaintedGreen(StepButton* button);
 
-}  // namespace wendalux::test
+// Clears a field and types text key by key, as a user would.
+void Retype(QLineEdit* field, const QString& text);
+void Retype(QPlainTextEdit* field, const QString& text);
+
+// What the core alone makes of the same inputs and template records, with the reference
+// frequency of the directory's init.txt.
+std::string CoreHexFile(const std::filesystem::path& directory, const TemplateRecords& records,
+                        const std::string& correctionText, double outputFrequency,
+                        const std::string& ident, bool externalKeying);
+// The same from the template file as it is now: the reference file for the usual course.
+std::string CoreHexFile(const std::filesystem::path& directory, const std::string& correctionText,
+                        double outputFrequency, const std::string& ident, bool externalKeying);
+
+}  // namespace wendalux::test_support

@@ -7,7 +7,7 @@
 #include "ui_test_support.h"
 
 using namespace wendalux;
-using namespace wendalux::test;
+using namespace wendalux::test_support;
 
 class WorkingFolderTest : public QObject {
     Q_OBJECT

@@ -1,0 +1,314 @@
+// The buttons step by step: which button each step enables, disables and turns green, what
+// "Frequenzdaten berechnen" and "Morsecode berechnen" show, and the values they refuse.
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <cmath>
+
+#include "core/number_parser.h"
+#include "hexgen/synthesizer.h"
+#include "ui/field_text.h"
+#include "ui/frequency_summary.h"
+#include "ui_test_support.h"
+
+using namespace wendalux;
+using namespace wendalux::test_support;
+
+class Form1StepsTest : public QObject {
+    Q_OBJECT
+
+  private Q_SLOTS:
+    void initTestCase() { UseFusionStyle(); }
+
+    void buttonTableStepByStep() {
+        WorkingDirectory directory;
+        RecordingPresenter messages;
+        const auto form = StartWindow(directory, messages);
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        const ButtonStates startUp{false, false, false, false, true};
+        QCOMPARE(EnabledButtons(*form), startUp);
+
+        // A click on a disabled button does nothing.
+        QSignalSpy saveClicks(form->Command1, &QPushButton::clicked);
+        QTest::mouseClick(form->Command1, Qt::LeftButton);
+        QCOMPARE(saveClicks.count(), 0);
+        QVERIFY(!directory.Exists("Wendalux.hex"));
+
+        Retype(form->Text3, QStringLiteral("1.01"));
+        QCOMPARE(EnabledButtons(*form), (ButtonStates{true, false, false, false, true}));
+        Retype(form->Text2, QStringLiteral("10.1"));
+        QCOMPARE(EnabledButtons(*form), (ButtonStates{true, false, false, false, true}));
+
+        QTest::mouseClick(form->Command6, Qt::LeftButton);
+        QCOMPARE(EnabledButtons(*form), (ButtonStates{true, false, true, true, true}));
+        QCOMPARE(Greens(*form), (GreenFaces{true, false, false}));
+        QCOMPARE(form->Text1->toPlainText(),
+                 FieldTextFromCrLf(FrequencySummary(ComputeSynthesizer(25, 1.01, 10.1), 10.1)));
+
+        Retype(form->Text5, QStringLiteral("DL0ABC"));
+        QCOMPARE(EnabledButtons(*form), (ButtonStates{true, true, true, true, true}));
+
+        QTest::mouseClick(form->Command9, Qt::LeftButton);
+        QCOMPARE(form->Text4->text(), QStringLiteral("ein"));
+        QCOMPARE(form->State.IdentStatus, std::string("ein"));
+        QCOMPARE(form->State.ExternalKeying, false);
+        QCOMPARE(EnabledButtons(*form), (ButtonStates{true, true, false, true, true}));
+        QCOMPARE(Greens(*form), (GreenFaces{true, true, false}));
+
+        QTest::mouseClick(form->Command1, Qt::LeftButton);
+        QVERIFY(messages.Messages.isEmpty());
+        QVERIFY(directory.Exists("Wendalux.hex"));
+        QCOMPARE(EnabledButtons(*form), (ButtonStates{false, false, false, false, true}));
+        QCOMPARE(Greens(*form), (GreenFaces{true, true, false}));  // green stays green
+
+        // Editing again makes the steps available again; the colours remain.
+        Retype(form->Text2, QStringLiteral("144.3"));
+        Retype(form->Text5, QStringLiteral("DL0ABC/B"));
+        QCOMPARE(EnabledButtons(*form), (ButtonStates{true, true, false, false, true}));
+        QTest::mouseClick(form->Command6, Qt::LeftButton);
+        // "Frequenzdaten berechnen" enables the external key even while the status reads "ein".
+        QCOMPARE(EnabledButtons(*form), (ButtonStates{true, true, true, true, true}));
+
+        // Second "Morsecode berechnen": the status already reads "ein", so nothing disables the
+        // external key. The slash has no Morse sign; a notice names it.
+        QTest::mouseClick(form->Command9, Qt::LeftButton);
+        QCOMPARE(EnabledButtons(*form), (ButtonStates{true, true, true, true, true}));
+        QCOMPARE(messages.Messages,
+                 QStringList{QString::fromUtf8("Dieses Zeichen hat kein Morsezeichen und wird als "
+                                               "Pause gesendet: „/“.")});
+        messages.Messages.clear();
+
+        // "externe Morsetaste" while the status reads "ein".
+        QTest::mouseClick(form->Command2, Qt::LeftButton);
+        QCOMPARE(form->Text4->text(), QStringLiteral("aus"));
+        QCOMPARE(form->State.IdentStatus, std::string("aus"));
+        QCOMPARE(form->State.ExternalKeying, true);
+        QCOMPARE(EnabledButtons(*form), (ButtonStates{true, true, true, true, true}));
+        QCOMPARE(Greens(*form), (GreenFaces{true, true, true}));
+
+        QTest::mouseClick(form->Command1, Qt::LeftButton);
+        QCOMPARE(EnabledButtons(*form), (ButtonStates{false, false, true, false, true}));
+        // Through "externe Morsetaste" "save HEX" becomes available again.
+        QTest::mouseClick(form->Command2, Qt::LeftButton);
+        QCOMPARE(EnabledButtons(*form), (ButtonStates{false, false, true, true, true}));
+        QCOMPARE(Greens(*form), (GreenFaces{true, true, true}));
+        QVERIFY(messages.Messages.isEmpty());
+    }
+
+    // Calibration: after "save HEX" only the correction factor changes. Its change alone makes
+    // "Frequenzdaten berechnen" available again, and the next file carries the new factor.
+    void newCorrectionFactorIsComputedOnItsOwn() {
+        WorkingDirectory directory;
+        RecordingPresenter messages;
+        const auto form = StartWindow(directory, messages);
+        Retype(form->Text2, QStringLiteral("10.1"));
+        QTest::mouseClick(form->Command6, Qt::LeftButton);
+        QTest::mouseClick(form->Command2, Qt::LeftButton);
+        QTest::mouseClick(form->Command1, Qt::LeftButton);
+        QCOMPARE(EnabledButtons(*form), (ButtonStates{false, false, true, false, true}));
+
+        Retype(form->Text3, QStringLiteral("1.0002"));
+        QCOMPARE(EnabledButtons(*form), (ButtonStates{true, false, true, false, true}));
+        QTest::mouseClick(form->Command6, Qt::LeftButton);
+        QCOMPARE(EnabledButtons(*form), (ButtonStates{true, false, true, true, true}));
+        QCOMPARE(form->Text1->toPlainText(),
+                 FieldTextFromCrLf(FrequencySummary(ComputeSynthesizer(25, 1.0002, 10.1), 10.1)));
+        QTest::mouseClick(form->Command1, Qt::LeftButton);
+        QVERIFY2(messages.Messages.isEmpty(), qPrintable(messages.Messages.join('\n')));
+        QCOMPARE(directory.Read("Wendalux.hex"),
+                 Bytes(CoreHexFile(directory.StdPath(), "1.0002", 10.1, "", true)));
+    }
+
+    void morseWithEmptyIdentificationStillSwitchesTheStatus() {
+        WorkingDirectory directory;
+        RecordingPresenter messages;
+        const auto form = StartWindow(directory, messages);
+        Retype(form->Text5, QString());
+        form->Text1->setPlainText(QStringLiteral("alt"));
+        QTest::mouseClick(form->Command9, Qt::LeftButton);
+        QCOMPARE(form->Text1->toPlainText(), QString());
+        QVERIFY(messages.Messages.isEmpty());
+        QCOMPARE(form->Text4->text(), QStringLiteral("ein"));
+        QVERIFY(form->State.MorseHex == MorseHexArray{});
+        QVERIFY(form->State.MorseBytes == MorseByteArray{});
+    }
+
+    void lineBreakInIdentificationAddsTwoGaps() {
+        WorkingDirectory directory;
+        RecordingPresenter messages;
+        const auto form = StartWindow(directory, messages);
+        form->Text5->setFocus();
+        form->Text5->selectAll();
+        QTest::keyClick(form->Text5, Qt::Key_Delete);
+        QTest::keyClicks(form->Text5, QStringLiteral("E"));
+        QTest::keyClick(form->Text5, Qt::Key_Return);
+        QTest::keyClicks(form->Text5, QStringLiteral("E"));
+        QCOMPARE(ReadFieldText(form->Text5), std::string("E\r\nE"));
+        form->Command9_Click();
+        // E, then "000" for CR and for LF, then E.
+        QCOMPARE(form->Text1->toPlainText(), QStringLiteral("1000"
+                                                            "000"
+                                                            "000"
+                                                            "1000"));
+    }
+
+    void frequencyDataShowsWhatTheBeaconTransmits_data() {
+        QTest::addColumn<QString>("frequency");
+        QTest::addColumn<QString>("correction");
+        auto row = [](const char* name, const char* frequency, const char* correction) {
+            QTest::newRow(name) << QString::fromLatin1(frequency)
+                                << QString::fromLatin1(correction);
+        };
+        row("144.3 MHz", "144.3", "1.000");
+        row("10.1 MHz, factor 1.01", "10.1", "1.01");
+        row("0.313 MHz, factor 0.99", "0.313", "0.99");
+        row("200 MHz, factor 1.11", "200", "1.11");
+    }
+
+    void frequencyDataShowsWhatTheBeaconTransmits() {
+        QFETCH(QString, frequency);
+        QFETCH(QString, correction);
+        WorkingDirectory directory;
+        RecordingPresenter messages;
+        const auto form = StartWindow(directory, messages);
+        Retype(form->Text2, frequency);
+        Retype(form->Text3, correction);
+        QTest::mouseClick(form->Command6, Qt::LeftButton);
+        const QStringList lines = form->Text1->toPlainText().split(QLatin1Char('\n'));
+        const double requested = frequency.toDouble();
+        const SynthesizerData data = ComputeSynthesizer(25, correction.toDouble(), requested);
+        // five lines and a warning for each rated range left, each line ended
+        const std::vector<std::string> warnings = SynthesizerWarnings(data);
+        QCOMPARE(lines.size(), 6 + static_cast<qsizetype>(warnings.size()));
+        for (std::size_t i = 0; i < warnings.size(); ++i) {
+            QCOMPARE(lines[static_cast<qsizetype>(5 + i)],
+                     QString::fromStdString("Warnung: " + warnings[i]));
+        }
+        // Each figure is the core's own, read back from the text to the last bit.
+        const auto figure = [&](int line, const QString& label) {
+            const QString text = lines[line];
+            if (!text.startsWith(label)) {
+                qWarning("line %d: %s", line, qPrintable(text));
+                return -1.0;
+            }
+            return text.mid(label.size()).section(QLatin1Char(' '), 0, 0).toDouble();
+        };
+        QCOMPARE(figure(0, QStringLiteral("Sendefrequenz: ")), AchievedFrequency(data));
+        QCOMPARE(figure(3, QStringLiteral("PLL-Frequenz: ")), PllFrequency(data));
+        QCOMPARE(figure(4, QStringLiteral("Korrigierte Referenz: ")), data.CorrectedReference);
+        const double errorHz = FrequencyErrorHz(data, requested);
+        const QString deviation = QStringLiteral("Abweichung von %1 MHz: ")
+                                      .arg(QString::fromStdString(ShortestDecimal(requested)));
+        const double shownHz = figure(1, deviation);
+        QVERIFY2(std::fabs(shownHz - errorHz) <= std::fabs(errorHz) * 0.006, qPrintable(lines[1]));
+        QVERIFY2(lines[1].endsWith(QStringLiteral(" ppm")), qPrintable(lines[1]));
+        QCOMPARE(lines[2], QStringLiteral("Teiler: %1 (Code %2)")
+                               .arg(data.Divider)
+                               .arg(QString::fromStdString(DividerCodeText(data.DividerCode))));
+        // The PLL runs at the output frequency times the divider.
+        QVERIFY(std::fabs(PllFrequency(data) - AchievedFrequency(data) * data.Divider) <
+                1e-9 * PllFrequency(data));
+
+        // "Morsecode berechnen" replaces the summary as before.
+        ReplaceFieldText(form->Text5, "E");
+        QTest::mouseClick(form->Command9, Qt::LeftButton);
+        QCOMPARE(form->Text1->toPlainText(), QStringLiteral("1000"));
+    }
+
+    void frequencySummaryOfTheWorkedExample() {
+        const std::string summary = FrequencySummary(ComputeSynthesizer(25, 1, 144.3), 144.3);
+        QCOMPARE(QString::fromStdString(summary),
+                 QString::fromUtf8("Sendefrequenz: 144.29999999379118 MHz\r\n"
+                                   "Abweichung von 144.3 MHz: -0.00621 Hz = -0.0000430 ppm\r\n"
+                                   "Teiler: 6 (Code 00)\r\n"
+                                   "PLL-Frequenz: 865.799999962747 MHz\r\n"
+                                   "Korrigierte Referenz: 25 MHz\r\n"));
+        QCOMPARE(QString::fromStdString(SignedThreeDigits(0)), QStringLiteral("0"));
+        QCOMPARE(QString::fromStdString(SignedThreeDigits(1234.6)), QStringLiteral("+1235"));
+        QCOMPARE(QString::fromStdString(SignedThreeDigits(-0.031044)), QStringLiteral("-0.0310"));
+    }
+
+    void frequencyDataRefusesValuesTheComputationCannotUse_data() {
+        QTest::addColumn<QByteArray>("settings");
+        QTest::addColumn<QString>("frequency");
+        QTest::addColumn<QString>("mentions");
+        auto row = [](const char* name, const QByteArray& settings, const char* frequency,
+                      const char* mentions) {
+            QTest::newRow(name) << settings << QString::fromLatin1(frequency)
+                                << QString::fromLatin1(mentions);
+        };
+        row("frequency 0", SampleSettings(), "0", "Frequenz");
+        row("frequency empty", SampleSettings(), "", "Frequenz");
+        row("frequency negative", SampleSettings(), "-3", "Frequenz");
+        row("correction empty", SettingsBytes(" 25 ", "144.3", "", "X"), "144.3",
+            "Korrekturfaktor");
+        row("correction 0", SettingsBytes(" 25 ", "144.3", "0", "X"), "144.3", "Korrekturfaktor");
+        row("reference 0", SettingsBytes(" 0 ", "144.3", "1.000", "X"), "144.3",
+            "Referenzfrequenz");
+        row("reference negative", SettingsBytes("-25 ", "144.3", "1.000", "X"), "144.3",
+            "Referenzfrequenz");
+        row("reference gives P1 out of range", SettingsBytes(" 1000 ", "144.3", "1.000", "X"),
+            "144.3", "Referenzfrequenz");
+        row("reference not finite", SettingsBytes(" 1E999 ", "144.3", "1.000", "X"), "144.3",
+            "Referenzfrequenz");
+    }
+
+    void frequencyDataRefusesValuesTheComputationCannotUse() {
+        QFETCH(QByteArray, settings);
+        QFETCH(QString, frequency);
+        QFETCH(QString, mentions);
+        WorkingDirectory directory;
+        directory.Write("init.txt", settings);
+        RecordingPresenter messages;
+        const auto form = StartWindow(directory, messages);
+        QVERIFY(form != nullptr);
+        form->Text2->setText(QStringLiteral("x"));
+        Retype(form->Text2, frequency);
+        QVERIFY(form->Command6->isEnabled());
+        form->Text1->setPlainText(QStringLiteral("vorher"));
+        const GeneratorState before = form->State;
+        const ButtonStates buttons = EnabledButtons(*form);
+
+        QTest::mouseClick(form->Command6, Qt::LeftButton);
+
+        QCOMPARE(messages.Messages.size(), 1);
+        QVERIFY2(messages.Messages.front().contains(mentions),
+                 qPrintable(messages.Messages.front()));
+        QCOMPARE(messages.Owners.front(), form.get());
+        QCOMPARE(EnabledButtons(*form), buttons);
+        QCOMPARE(Greens(*form), (GreenFaces{false, false, false}));
+        QCOMPARE(form->Text1->toPlainText(), QStringLiteral("vorher"));
+        QCOMPARE(form->State.P1, before.P1);
+        QCOMPARE(form->State.P2, before.P2);
+        QCOMPARE(form->State.RDividerCode, before.RDividerCode);
+        QCOMPARE(form->State.CorrectedReference, before.CorrectedReference);
+    }
+
+    void templateDeletedBeforeFrequencyData() {
+        WorkingDirectory directory;
+        RecordingPresenter messages;
+        const auto form = StartWindow(directory, messages);
+        Retype(form->Text2, QStringLiteral("145"));
+        form->Command6_Click();
+        form->Text1->setPlainText(QStringLiteral("vorher"));
+        const GeneratorState before = form->State;
+        directory.Remove("Wendalux.txt");
+        Retype(form->Text2, QStringLiteral("10.1"));
+
+        form->Command6_Click();
+
+        QCOMPARE(messages.Messages.size(), 1);
+        QVERIFY(messages.Messages.front().contains(directory.FilePath("Wendalux.txt")));
+        QCOMPARE(form->Text1->toPlainText(), QStringLiteral("vorher"));
+        QCOMPARE(form->State.P1, before.P1);
+        QCOMPARE(form->State.RDividerCode, before.RDividerCode);
+        QVERIFY(form->State.TemplateLines == before.TemplateLines);
+        QCOMPARE(EnabledButtons(*form), (ButtonStates{true, false, true, true, true}));
+    }
+};
+
+QTEST_MAIN(Form1StepsTest)
+#include "form1_steps_test.moc"
