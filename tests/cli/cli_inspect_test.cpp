@@ -18,20 +18,8 @@ using namespace test_support;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
 
-class CliInspectTest : public ::testing::Test {
+class CliInspectTest : public CliWorkingDirectoryTest {
   protected:
-    void SetUp() override {
-        WriteBytes(Dir() / "Wendalux.txt", JoinRecords(FixtureRecordList()));
-        WriteSettings(Dir(), "25", "144.3", "1.000", "VVV TEST");
-    }
-
-    const std::filesystem::path& Dir() const { return directory_.path(); }
-
-    RunResult Run(std::vector<std::string> arguments) const {
-        arguments.insert(arguments.begin(), {"-C", Dir().string()});
-        return RunBuiltCli(arguments);
-    }
-
     // Generates name with these arguments and expects success.
     void Generate(const std::string& name, std::vector<std::string> arguments) const {
         arguments.insert(arguments.end(), {"-o", name});
@@ -51,9 +39,6 @@ class CliInspectTest : public ::testing::Test {
             return {};
         }
     }
-
-  private:
-    TemporaryFolder directory_;
 };
 
 struct RoundTrip {

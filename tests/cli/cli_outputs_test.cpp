@@ -16,29 +16,14 @@ using namespace test_support;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
 
-class CliOutputsTest : public ::testing::Test {
+class CliOutputsTest : public CliWorkingDirectoryTest {
   protected:
-    void SetUp() override {
-        WriteBytes(Dir() / "Wendalux.txt", JoinRecords(FixtureRecordList()));
-        WriteSettings(Dir(), "25", "144.3", "1.000", "VVV TEST");
-    }
-
-    const std::filesystem::path& Dir() const { return directory_.path(); }
-
-    RunResult Run(std::vector<std::string> arguments) const {
-        arguments.insert(arguments.begin(), {"-C", Dir().string()});
-        return RunBuiltCli(arguments);
-    }
-
     JsonValue RunJson(std::vector<std::string> arguments) const {
         arguments.push_back("--json");
         const RunResult run = Run(arguments);
         EXPECT_EQ(run.ExitCode, 0) << run.Err;
         return ParseJson(run.Out);
     }
-
-  private:
-    TemporaryFolder directory_;
 };
 
 TEST_F(CliOutputsTest, OutputsNamingAnInputOrEachOtherAreRefusedBeforeAnythingIsWritten) {

@@ -8,6 +8,16 @@ RunResult RunBuiltCli(const std::vector<std::string>& arguments) {
     return RunProgram(WENDALUX_CLI_BINARY, arguments);
 }
 
+void CliWorkingDirectoryTest::SetUp() {
+    WriteBytes(Dir() / "Wendalux.txt", JoinRecords(FixtureRecordList()));
+    WriteSettings(Dir(), "25", "144.3", "1.000", "VVV TEST");
+}
+
+RunResult CliWorkingDirectoryTest::Run(std::vector<std::string> arguments) const {
+    arguments.insert(arguments.begin(), {"-C", Dir().string()});
+    return RunBuiltCli(arguments);
+}
+
 std::vector<std::string> CheckedCrLfLines(std::string_view text) {
     bool allCrLf = false;
     std::vector<std::string> lines = SplitCrLfLines(text, allCrLf);
