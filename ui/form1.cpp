@@ -181,6 +181,14 @@ Form1::~Form1() {
     for (const QMetaObject::Connection& connection : screenWatch_) {
         disconnect(connection);
     }
+    // Taking the window down moves the focus and may change its screen: by then this is no
+    // longer a Form1, so nothing may reach its handlers.
+    for (const QMetaObject::Connection& connection : windowWatch_) {
+        disconnect(connection);
+    }
+    if (windowWatched_ && windowHandle() != nullptr) {
+        windowHandle()->removeEventFilter(this);
+    }
 }
 
 // Controls are created in tab order, so that the focus chain needs no repair.
@@ -484,12 +492,13 @@ void Form1::WatchScreen() {
     if (!windowWatched_ && windowHandle() != nullptr) {
         windowWatched_ = true;
         windowHandle()->installEventFilter(this);
-        connect(windowHandle(), &QWindow::screenChanged, this, [this] {
-            WatchScreen();
-            FitToScreen();
-        });
-        connect(qApp, &QApplication::focusChanged, this,
-                [this](QWidget*, QWidget* now) { ShowFocusedControl(now); });
+        windowWatch_ = {connect(windowHandle(), &QWindow::screenChanged, this,
+                                [this] {
+                                    WatchScreen();
+                                    FitToScreen();
+                                }),
+                        connect(qApp, &QApplication::focusChanged, this,
+                                [this](QWidget*, QWidget* now) { ShowFocusedControl(now); })};
     }
     QScreen* const onScreen = screen();
     if (onScreen == watchedScreen_) {

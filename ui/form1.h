@@ -166,6 +166,7 @@ class Form1 : public QWidget {
     QMargins fittedFrame_;
     QPointer<QScreen> watchedScreen_;
     QList<QMetaObject::Connection> screenWatch_;
+    QList<QMetaObject::Connection> windowWatch_;  // the window's screen and the focus
     bool windowWatched_ = false;
 };
 

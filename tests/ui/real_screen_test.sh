@@ -81,6 +81,13 @@ openbox --sm-disable --startup "touch $work/openbox-ready" >"$work/openbox.log" 
 pids+=($!)
 await "openbox did not start" test -e "$work/openbox-ready"
 
+# In the sanitizer build: Debian 12's libxkbcommon-x11 copies an atom name out of an X reply with
+# strndup, which looks one byte past the reply for a NUL. That read is the library's, outside the
+# program; AddressSanitizer's strndup check is left out for this run only, every other check
+# stays.
+if [[ -n ${ASAN_OPTIONS:-} ]]; then
+    export ASAN_OPTIONS="$ASAN_OPTIONS:intercept_strndup=0"
+fi
 QT_QPA_PLATFORM=xcb QT_SCALE_FACTOR=$scale "$program" "$work/run" >"$work/program.log" 2>&1 &
 program_pid=$!
 pids+=("$program_pid")
