@@ -57,9 +57,9 @@ GeneratedImage GenerateImage(const ImageInputs& inputs, const TemplateRecords& t
                              .ExternalKeying = inputs.ExternalKeying,
                              .IdentEnabled = inputs.IdentEnabled,
                              .IdentBytes = image.IdentBytes};
-    image.Records = PatchRecords(templateRecords, values, templatePath);
-    image.Transmits = TransmissionOf(FindTemplateLayout(templateRecords), inputs.ExternalKeying,
-                                     !inputs.IdentEnabled);
+    const TemplateLayout layout = FindTemplateLayout(templateRecords);
+    image.Records = PatchRecords(templateRecords, layout, values, templatePath);
+    image.Transmits = TransmissionOf(layout, inputs.ExternalKeying, !inputs.IdentEnabled);
     image.TemplateWarnings = TemplateChecksumWarnings(
         templateRecords, templatePath, !inputs.ExternalKeying || inputs.IdentEnabled);
     return image;

@@ -232,10 +232,6 @@ void DecodeContents(const HexMemory& file, const TemplateImage& model,
     contents.IdentBytes = std::move(bytes);
 }
 
-bool SameHeaders(const HexMemory& file, const HexMemory& model) {
-    return file.Headers == model.Headers;
-}
-
 }  // namespace
 
 std::string WordText(const HexMemory& memory, std::uint32_t word) {
@@ -287,7 +283,7 @@ ImageInspection InspectImageLines(const std::vector<std::string>& lines,
         return inspection;
     }
     const HexMemory& file = inspection.Memory;
-    inspection.LayoutAsTemplate = SameHeaders(file, model.Memory);
+    inspection.LayoutAsTemplate = file.Headers == model.Memory.Headers;
     if (WordsOf(model.Memory).count(kCalibrationWordAddress) == 0) {
         inspection.CalibrationWord = WordAt(file, kCalibrationWordAddress);
     }

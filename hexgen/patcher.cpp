@@ -71,9 +71,13 @@ std::array<std::uint8_t, kSynthesizerByteCount> SynthesizerBytes(const PatchValu
 
 TemplateRecords PatchRecords(const TemplateRecords& records, const PatchValues& values,
                              const std::filesystem::path& templatePath) {
+    return PatchRecords(records, FindTemplateLayout(records), values, templatePath);
+}
+
+TemplateRecords PatchRecords(const TemplateRecords& records, const TemplateLayout& layout,
+                             const PatchValues& values, const std::filesystem::path& templatePath) {
     SynthesizerParameter("P1", values.P1);
     SynthesizerParameter("P2", values.P2);
-    const TemplateLayout layout = FindTemplateLayout(records);
 
     TemplateRecords patched = records;
     if (!values.ExternalKeying) {

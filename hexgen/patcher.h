@@ -38,6 +38,9 @@ std::array<std::uint8_t, kSynthesizerByteCount> SynthesizerBytes(const PatchValu
 // needs is missing; names templatePath, the record and the word).
 TemplateRecords PatchRecords(const TemplateRecords& records, const PatchValues& values,
                              const std::filesystem::path& templatePath);
+// The same with the layout FindTemplateLayout found in records, for a caller that needs it too.
+TemplateRecords PatchRecords(const TemplateRecords& records, const TemplateLayout& layout,
+                             const PatchValues& values, const std::filesystem::path& templatePath);
 
 // Records 52 to 55 joined without separator, as the output box shows them after a patch.
 std::string SynthesizerRecordsText(const TemplateRecords& records);
