@@ -4,6 +4,8 @@
 #include <utility>
 #include <vector>
 
+#include "cli/command.h"
+#include "core/arguments.h"
 #include "core/errors.h"
 #include "core/field_rules.h"
 #include "core/morse_audio.h"
@@ -90,256 +92,236 @@ int ParseUnitMs(std::string_view option, std::string_view text) {
     return static_cast<int>(*value);
 }
 
-// One option: its long name, its short letter (0: none), the name of its value ("" for a flag),
-// its place and lines in the help, and what it does with the value.
+// One option: how it is typed (long name, short letter, the name of its value), its place and
+// lines in the help, the commands that take it, and what it does with the value.
 enum class HelpGroup { Files, Inputs, Switches };
 
 struct OptionEntry {
-    std::string_view Long;
-    char Short;
-    std::string_view ValueName;
+    OptionSpec Spec;
     HelpGroup Group;
+    unsigned Use;           // the OptionGroup it belongs to
     std::string_view Help;  // lines after the first are indented to the help column
     void (*Apply)(CliOptions& options, std::string_view name, const std::string& value);
-
-    bool TakesValue() const { return !ValueName.empty(); }
 };
 
 // In the order of the help.
 constexpr OptionEntry kOptions[] = {
-    {"", 'C', "VERZ", HelpGroup::Files,
+    {{"", 'C', "VERZ"},
+     HelpGroup::Files,
+     kEveryCommand,
      "Arbeitsverzeichnis (Vorgabe: das aktuelle); relative\n"
      "Pfade der folgenden Optionen gelten darin",
      [](CliOptions& o, std::string_view n, const std::string& v) {
          o.WorkingDirectory = ParsePath(n, v);
      }},
-    {"--template", 0, "DATEI", HelpGroup::Files, "Vorlage (Vorgabe: Wendalux.txt)",
+    {{"--template", 0, "DATEI"},
+     HelpGroup::Files,
+     kTemplateOption,
+     "Vorlage (Vorgabe: Wendalux.txt)",
      [](CliOptions& o, std::string_view n, const std::string& v) {
          o.TemplatePath = ParsePath(n, v);
      }},
-    {"--settings", 0, "DATEI", HelpGroup::Files, "Einstellungsdatei (Vorgabe: init.txt)",
+    {{"--settings", 0, "DATEI"},
+     HelpGroup::Files,
+     kSettingsOption,
+     "Einstellungsdatei (Vorgabe: init.txt)",
      [](CliOptions& o, std::string_view n, const std::string& v) {
          o.SettingsPath = ParsePath(n, v);
      }},
-    {"--output", 'o', "DATEI", HelpGroup::Files, "Ausgabedatei (Vorgabe: Wendalux.hex)",
+    {{"--output", 'o', "DATEI"},
+     HelpGroup::Files,
+     kOutputOptions,
+     "Ausgabedatei (Vorgabe: Wendalux.hex)",
      [](CliOptions& o, std::string_view n, const std::string& v) {
          o.OutputPath = ParsePath(n, v);
      }},
-    {"--wav", 0, "DATEI", HelpGroup::Files,
+    {{"--wav", 0, "DATEI"},
+     HelpGroup::Files,
+     kSoundOptions,
      "die Kennung zusätzlich als Ton (WAV, 16 Bit mono,\n"
      "8000 Hz, 700 Hz mit weichen Flanken)",
      [](CliOptions& o, std::string_view n, const std::string& v) { o.WavPath = ParsePath(n, v); }},
-    {"--unit-ms", 0, "MS", HelpGroup::Files,
+    {{"--unit-ms", 0, "MS"},
+     HelpGroup::Files,
+     kSoundOptions,
      "Dauer einer Morse-Einheit im Ton, 10 bis 1000 ms\n"
      "(Vorgabe: 80)",
      [](CliOptions& o, std::string_view n, const std::string& v) { o.UnitMs = ParseUnitMs(n, v); }},
-    {"--reference", 0, "MHZ", HelpGroup::Inputs,
+    {{"--reference", 0, "MHZ"},
+     HelpGroup::Inputs,
+     kFrequencyOptions,
      "Frequenz des Referenzoszillators in MHz, größer als 0",
      [](CliOptions& o, std::string_view n, const std::string& v) {
          o.Reference = ParseReference(n, v);
      }},
-    {"--frequency", 0, "MHZ", HelpGroup::Inputs, "Sendefrequenz in MHz, 0.313 bis 200",
+    {{"--frequency", 0, "MHZ"},
+     HelpGroup::Inputs,
+     kFrequencyOptions,
+     "Sendefrequenz in MHz, 0.313 bis 200",
      [](CliOptions& o, std::string_view n, const std::string& v) {
          o.Frequency = ParseDecimalInRange(n, v, kMinFrequency, kMaxFrequency, "MHz");
      }},
-    {"--correction", 0, "FAKTOR", HelpGroup::Inputs, "Korrekturfaktor, 0.99 bis 1.11",
+    {{"--correction", 0, "FAKTOR"},
+     HelpGroup::Inputs,
+     kFrequencyOptions,
+     "Korrekturfaktor, 0.99 bis 1.11",
      [](CliOptions& o, std::string_view n, const std::string& v) {
          o.Correction = ParseDecimalInRange(n, v, kMinCorrection, kMaxCorrection, "");
      }},
-    {"--ident", 0, "TEXT", HelpGroup::Inputs,
+    {{"--ident", 0, "TEXT"},
+     HelpGroup::Inputs,
+     kIdentOptions,
      "Kennung, die als Morsecode gesendet wird (UTF-8);\n"
      "ein leerer Text schaltet die Kennung ab",
      [](CliOptions& o, std::string_view n, const std::string& v) { o.Ident = ParseIdent(n, v); }},
-    {"--no-ident", 0, "", HelpGroup::Switches,
+    {{"--no-ident", 0, ""},
+     HelpGroup::Switches,
+     kIdentOptions,
      "Kennung nicht senden (ihre Bytes werden trotzdem\n"
      "geschrieben)",
      [](CliOptions& o, std::string_view, const std::string&) { o.NoIdent = true; }},
-    {"--external-key", 0, "", HelpGroup::Switches, "externe Morsetaste (Tastung über MCLR)",
+    {{"--external-key", 0, ""},
+     HelpGroup::Switches,
+     kIdentOptions,
+     "externe Morsetaste (Tastung über MCLR)",
      [](CliOptions& o, std::string_view, const std::string&) { o.ExternalKey = true; }},
-    {"--dry-run", 'n', "", HelpGroup::Switches, "nichts schreiben, nur berechnen und berichten",
+    {{"--dry-run", 'n', ""},
+     HelpGroup::Switches,
+     kOutputOptions,
+     "nichts schreiben, nur berechnen und berichten",
      [](CliOptions& o, std::string_view, const std::string&) { o.DryRun = true; }},
-    {"--expect-current", 0, "", HelpGroup::Switches,
+    {{"--expect-current", 0, ""},
+     HelpGroup::Switches,
+     kExpectCurrentOption,
      "nur inspect: prüfen, ob DATEI genau das ist, was die\n"
      "aktuellen Eingaben und Schalter erzeugen",
      [](CliOptions& o, std::string_view, const std::string&) { o.ExpectCurrent = true; }},
-    {"--json", 0, "", HelpGroup::Switches,
+    {{"--json", 0, ""},
+     HelpGroup::Switches,
+     kJsonOption,
      "ein JSON-Objekt auf der Standardausgabe statt des\n"
      "Berichts",
      [](CliOptions& o, std::string_view, const std::string&) { o.Json = true; }},
-    {"--help", 'h', "", HelpGroup::Switches, "diese Hilfe",
+    {{"--help", 'h', ""},
+     HelpGroup::Switches,
+     kEveryCommand,
+     "diese Hilfe",
      [](CliOptions& o, std::string_view, const std::string&) { o.Help = true; }},
-    {"--version", 0, "", HelpGroup::Switches, "Programmname und Version",
+    {{"--version", 0, ""},
+     HelpGroup::Switches,
+     kEveryCommand,
+     "Programmname und Version",
      [](CliOptions& o, std::string_view, const std::string&) { o.Version = true; }},
 };
 
-// A long option by its name or, as getopt_long takes it, by an abbreviation that fits only one;
-// throws UsageError for an unknown or ambiguous name.
-const OptionEntry& FindLong(std::string_view name, std::string_view argument) {
-    std::vector<const OptionEntry*> candidates;
+constexpr WalkRules kWalkRules{.Abbreviations = true, .UnknownHint = " (siehe --help)"};
+
+std::vector<OptionSpec> OptionSpecs() {
+    std::vector<OptionSpec> specs;
     for (const OptionEntry& entry : kOptions) {
-        if (entry.Long.empty() || !entry.Long.starts_with(name)) {
-            continue;
-        }
-        if (entry.Long == name) {
-            return entry;
-        }
-        candidates.push_back(&entry);
+        specs.push_back(entry.Spec);
     }
-    if (candidates.empty()) {
-        throw UsageError("unbekannte Option " + QuoteText(argument) + " (siehe --help)");
-    }
-    if (candidates.size() > 1) {
-        std::string names;
-        for (const OptionEntry* candidate : candidates) {
-            names += (names.empty() ? "" : ", ") + std::string(candidate->Long);
-        }
-        throw UsageError("mehrdeutige Option " + QuoteText(name) + ": " + names);
-    }
-    return *candidates.front();
+    return specs;
 }
 
-const OptionEntry* FindShort(char letter) {
-    for (const OptionEntry& entry : kOptions) {
-        if (entry.Short != 0 && entry.Short == letter) {
-            return &entry;
+std::string CommandNames() {
+    std::string names;
+    for (const CliCommand& command : Commands()) {
+        if (!command.Name.empty()) {
+            names += (names.empty() ? "" : ", ") + std::string(command.Name);
         }
     }
-    return nullptr;
+    return names;
 }
 
-// Walks the arguments; options that take a value read it attached or from the next argument.
-class ArgumentParser {
-  public:
-    ArgumentParser(std::span<const std::string_view> arguments, CliOptions& options)
-        : arguments_(arguments), options_(options) {}
-
-    // The arguments that are not options, in order.
-    std::vector<std::string> Run() {
-        while (index_ < arguments_.size()) {
-            const std::string_view argument = arguments_[index_++];
-            if (argument == "--") {
-                operands_.insert(operands_.end(), arguments_.begin() + index_, arguments_.end());
-                break;
-            }
-            if (argument.starts_with("--")) {
-                LongOption(argument);
-            } else if (argument.starts_with("-") && argument.size() > 1) {
-                ShortOptions(argument);
-            } else {
-                operands_.emplace_back(argument);
-            }
-        }
-        return operands_;
-    }
-
-  private:
-    std::string NextValue(std::string_view name) {
-        if (index_ >= arguments_.size()) {
-            throw UsageError("Option " + std::string(name) + " braucht einen Wert");
-        }
-        return std::string(arguments_[index_++]);
-    }
-
-    void LongOption(std::string_view argument) {
-        const std::size_t equals = argument.find('=');
-        const OptionEntry* entry = &FindLong(argument.substr(0, equals), argument);
-        const std::string_view name = entry->Long;
-        if (!entry->TakesValue()) {
-            if (equals != std::string_view::npos) {
-                throw UsageError("Option " + std::string(name) + " nimmt keinen Wert (" +
-                                 QuoteText(argument.substr(equals + 1)) + ")");
-            }
-            entry->Apply(options_, name, "");
-            return;
-        }
-        const std::string value = equals != std::string_view::npos
-                                      ? std::string(argument.substr(equals + 1))
-                                      : NextValue(name);
-        entry->Apply(options_, name, value);
-    }
-
-    // "-nh", "-nCdir", "-nC dir": flags bundled, the first letter that takes a value takes the
-    // rest of the argument or the next one.
-    void ShortOptions(std::string_view argument) {
-        for (std::size_t i = 1; i < argument.size(); ++i) {
-            const std::string name = std::string("-") + argument[i];
-            const OptionEntry* entry = FindShort(argument[i]);
-            if (entry == nullptr) {
-                throw UsageError("unbekannte Option " + name +
-                                 (argument.size() > 2 ? " in " + QuoteText(argument) : "") +
-                                 " (siehe --help)");
-            }
-            if (!entry->TakesValue()) {
-                entry->Apply(options_, name, "");
-                continue;
-            }
-            const std::string value =
-                i + 1 < argument.size() ? std::string(argument.substr(i + 1)) : NextValue(name);
-            entry->Apply(options_, name, value);
-            return;
+// The first operand names the command, unless the run without a command word takes operands.
+const CliCommand& TakeCommand(std::vector<std::string>& operands) {
+    if (!operands.empty()) {
+        if (const CliCommand* command = FindCommand(operands.front())) {
+            operands.erase(operands.begin());
+            return *command;
         }
     }
+    const CliCommand& plain = Commands().front();
+    if (operands.size() > plain.MaxOperands()) {
+        std::vector<std::string_view> names;
+        for (const CliCommand& command : Commands()) {
+            names.push_back(command.Name);
+        }
+        const std::string nearest = NearestName(operands.front(), names);
+        throw UsageError("unerwartetes Argument " + QuoteText(operands.front()) +
+                         (nearest.empty() ? "" : "; gemeint ist wohl der Befehl " + nearest) +
+                         " (alle Eingaben kommen als Optionen; die Befehle sind " + CommandNames() +
+                         ", siehe --help)");
+    }
+    return plain;
+}
 
-    std::span<const std::string_view> arguments_;
-    CliOptions& options_;
-    std::size_t index_ = 0;
-    std::vector<std::string> operands_;
-};
+void CheckOperandCount(const CliCommand& command, const std::vector<std::string>& operands) {
+    if (operands.size() < command.MinOperands()) {
+        throw UsageError(std::string(command.Name) + " braucht " + std::string(command.Operands) +
+                         " (" + command.Usage() + ")");
+    }
+    if (operands.size() > command.MaxOperands()) {
+        std::string before = command.Name.empty() ? "den Optionen" : std::string(command.Name);
+        for (std::size_t i = 0; i < command.MaxOperands(); ++i) {
+            before += " " + QuoteText(operands[i]);
+        }
+        throw UsageError("unerwartetes Argument " + QuoteText(operands[command.MaxOperands()]) +
+                         " nach " + before + " (Aufruf: wendalux-cli " + command.Usage() +
+                         " [OPTIONEN])");
+    }
+}
 
-void TakeOperands(const std::vector<std::string>& operands, CliOptions& options) {
-    if (operands.empty()) {
+// "ohne Befehl", "für inspect DATEI": where an option is taken.
+std::string WhereTaken(const CliCommand& command) {
+    return command.Name.empty() ? "ohne Befehl" : "für " + command.Usage();
+}
+
+// An option that the command does not take names the commands that do.
+void RefuseMisplacedOption(const CliCommand& command, const OptionEntry& entry) {
+    if ((entry.Use & (command.Options | kEveryCommand)) != 0) {
         return;
     }
-    if (operands[0] != kInspectCommand) {
-        throw UsageError("unerwartetes Argument " + QuoteText(operands[0]) +
-                         " (alle Eingaben kommen als Optionen; der einzige Befehl ist " +
-                         kInspectCommand + " DATEI, siehe --help)");
-    }
-    options.Mode = Command::Inspect;
-    if (operands.size() < 2) {
-        throw UsageError(std::string(kInspectCommand) + " braucht die zu lesende Datei (" +
-                         kInspectCommand + " DATEI)");
-    }
-    if (operands.size() > 2) {
-        throw UsageError("unerwartetes Argument " + QuoteText(operands[2]) + " nach " +
-                         kInspectCommand + " " + QuoteText(operands[1]) +
-                         " (es wird genau eine Datei gelesen)");
-    }
-    options.InspectedFile = operands[1];
-}
-
-// Options that belong to one command only.
-void RefuseMisplacedOptions(const CliOptions& options) {
-    std::string misplaced;
-    if (options.Mode == Command::Inspect) {
-        for (auto [given, name] : {std::pair{options.OutputPath.has_value(), "-o/--output"},
-                                   std::pair{options.DryRun, "-n/--dry-run"},
-                                   std::pair{options.WavPath.has_value(), "--wav"},
-                                   std::pair{options.UnitMs.has_value(), "--unit-ms"}}) {
-            if (given) {
-                throw UsageError(std::string("Option ") + name + " gilt nicht für " +
-                                 kInspectCommand + " (es wird nichts geschrieben)");
-            }
+    std::string others;
+    for (const CliCommand& other : Commands()) {
+        if ((entry.Use & other.Options) != 0) {
+            others += (others.empty() ? "" : " und ") + WhereTaken(other);
         }
-    } else if (options.ExpectCurrent) {
-        throw UsageError(std::string("Option --expect-current gilt nur für ") + kInspectCommand +
-                         " DATEI");
     }
-    if (options.UnitMs && !options.WavPath) {
-        throw UsageError("Option --unit-ms gilt nur zusammen mit --wav DATEI");
-    }
+    throw UsageError("Option " + entry.Spec.DisplayName() + " gilt nicht " + WhereTaken(command) +
+                     " (nur " + others + ")");
 }
 
 }  // namespace
 
 CliOptions ParseArguments(std::span<const std::string_view> arguments) {
     CliOptions options;
-    const std::vector<std::string> operands = ArgumentParser(arguments, options).Run();
+    std::vector<const OptionEntry*> given;
+    std::vector<std::string> operands;
+    try {
+        const std::vector<OptionSpec> specs = OptionSpecs();
+        operands = WalkArguments(arguments, specs, kWalkRules, [&](const GivenOption& option) {
+            const OptionEntry& entry = kOptions[option.Index];
+            entry.Apply(options, option.Name, option.Value);
+            given.push_back(&entry);
+        });
+    } catch (const ArgumentError& error) {
+        throw UsageError(error.what());
+    }
     if (options.Help || options.Version) {
         return options;
     }
-    TakeOperands(operands, options);
-    RefuseMisplacedOptions(options);
+    const CliCommand& command = TakeCommand(operands);
+    CheckOperandCount(command, operands);
+    for (const OptionEntry* entry : given) {
+        RefuseMisplacedOption(command, *entry);
+    }
+    if (options.UnitMs && !options.WavPath) {
+        throw UsageError("Option --unit-ms gilt nur zusammen mit --wav DATEI");
+    }
+    options.Command = std::string(command.Name);
+    options.Operands = std::move(operands);
     return options;
 }
 
@@ -349,72 +331,37 @@ std::string VersionText() {
 
 namespace {
 
-constexpr std::size_t kHelpColumn = 24;
-
-// "  -o, --output DATEI", "  -C VERZ" or "      --template DATEI", then the help lines, the first
-// beside it when it leaves room, each further one indented to the help column.
-std::string OptionHelp(const OptionEntry& entry) {
-    std::string left = entry.Short != 0 ? std::string("  -") + entry.Short : std::string("    ");
-    if (!entry.Long.empty()) {
-        left += entry.Short != 0 ? ", " : "  ";
-        left += entry.Long;
-    }
-    if (entry.TakesValue()) {
-        left += ' ';
-        left += entry.ValueName;
-    }
-    std::string text = left;
-    if (left.size() + 2 <= kHelpColumn) {
-        text.append(kHelpColumn - left.size(), ' ');
-    } else {
-        text += '\n';
-        text.append(kHelpColumn, ' ');
-    }
-    for (const char c : entry.Help) {
-        text += c;
-        if (c == '\n') {
-            text.append(kHelpColumn, ' ');
-        }
-    }
-    return text + '\n';
-}
-
 std::string GroupHelp(HelpGroup group) {
     std::string text;
     for (const OptionEntry& entry : kOptions) {
         if (entry.Group == group) {
-            text += OptionHelp(entry);
+            text += HelpEntry(OptionTerm(entry.Spec), entry.Help);
         }
     }
     return text;
 }
 
+// "Aufruf:" with one line a command, then each command's paragraph.
+std::string UsageAndCommandsHelp() {
+    std::string text;
+    for (const CliCommand& command : Commands()) {
+        text += text.empty() ? "Aufruf: " : "        ";
+        text += "wendalux-cli ";
+        if (!command.Name.empty()) {
+            text += command.Usage() + " ";
+        }
+        text += "[OPTIONEN]\n";
+    }
+    for (const CliCommand& command : Commands()) {
+        text += "\n" + std::string(command.Help);
+    }
+    return text + "\n";
+}
+
 }  // namespace
 
 std::string HelpText() {
-    return std::string(R"(Aufruf: wendalux-cli [OPTIONEN]
-        wendalux-cli inspect DATEI [OPTIONEN]
-
-Ohne Befehl: erzeugt den Objektcode der Bake für den PIC10F206 (Wendalux.hex)
-aus der Vorlage Wendalux.txt: Frequenzdaten berechnen, Kennung als Morsecode
-kodieren oder externe Morsetaste wählen, HEX-Datei schreiben – derselbe
-Ablauf wie im Fenster.
-
-inspect DATEI: liest ein Abbild (etwa Wendalux.hex oder ein aus dem Chip
-gelesenes) zurück. Liest es als Intel-HEX mit Datensätzen jeder Länge in
-jeder Reihenfolge (jeder Fehler mit Zeilennummer), vergleicht den
-Speicherinhalt Wort für Wort mit der Vorlage (jedes Wort außerhalb der
-Platzhalter und Schalter muss ihres sein, das Kalibrierwort an 0x1FF
-ausgenommen) und zeigt P1, P2, die Ziffer F von P3, den Teilercode, die
-Frequenz mit der korrigierten Referenz der Einstellungen oder Optionen, die
-PLL-Frequenz, beide Schalter, was die Bake sendet, das Kalibrierwort und die
-Kennung als Bytes, Einheiten, Punkte und Striche und Text. Zeichen ohne
-Morsezeichen erscheinen als „·“; Leerzeichen und solche Zeichen am Ende der
-Kennung sind nicht von der Auffüllung zu unterscheiden und fehlen. DATEI gilt
-wie die anderen Dateien im Arbeitsverzeichnis (-C).
-
-Dateien:
-)") + GroupHelp(HelpGroup::Files) +
+    return UsageAndCommandsHelp() + "Dateien:\n" + GroupHelp(HelpGroup::Files) +
            "\nEingaben (ersetzen die Werte der Einstellungsdatei):\n" +
            GroupHelp(HelpGroup::Inputs) +
            R"(  Zahlen auf der Befehlszeile sind einfache Dezimalzahlen mit Punkt (144.3),

@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace wendalux::cli {
 
@@ -22,16 +23,23 @@ struct NumberOption {
     double Value = 0;
 };
 
-constexpr const char* kInspectCommand = "inspect";
-
-enum class Command {
-    Generate,  // no command word: generate the image
-    Inspect,   // "inspect FILE": read an image back
+// The groups of options, as a command names those it takes (-C, --help and --version go with
+// every command).
+enum OptionGroup : unsigned {
+    kTemplateOption = 1u << 0,       // --template
+    kSettingsOption = 1u << 1,       // --settings
+    kOutputOptions = 1u << 2,        // -o/--output, -n/--dry-run
+    kSoundOptions = 1u << 3,         // --wav, --unit-ms
+    kFrequencyOptions = 1u << 4,     // --reference, --frequency, --correction
+    kIdentOptions = 1u << 5,         // --ident, --no-ident, --external-key
+    kJsonOption = 1u << 6,           // --json
+    kExpectCurrentOption = 1u << 7,  // --expect-current
+    kEveryCommand = 1u << 8,         // -C, --help, --version
 };
 
 struct CliOptions {
-    Command Mode = Command::Generate;
-    std::filesystem::path InspectedFile;     // with Command::Inspect
+    std::string Command;                     // the command word; "" without one
+    std::vector<std::string> Operands;       // what follows the command word
     std::filesystem::path WorkingDirectory;  // empty: the current one
     std::optional<std::filesystem::path> TemplatePath;
     std::optional<std::filesystem::path> SettingsPath;
@@ -46,15 +54,14 @@ struct CliOptions {
     bool ExternalKey = false;
     bool DryRun = false;
     bool Json = false;
-    bool ExpectCurrent = false;  // with Command::Inspect only
+    bool ExpectCurrent = false;  // with inspect only
     bool Help = false;
     bool Version = false;
 };
 
-// Parses the arguments after the program name as getopt_long does: options and the command
-// word with its file in any order, short flags bundled (-nh), a short option's value attached
-// or next (-Cdir, -C dir), a long option's value after "=" or next, "--" ends the options.
-// Throws UsageError.
+// Parses the arguments after the program name as getopt_long does (see WalkArguments): options
+// and the command word with its operands in any order. Refuses a command that does not exist,
+// the wrong number of operands and an option that the command does not take. Throws UsageError.
 CliOptions ParseArguments(std::span<const std::string_view> arguments);
 
 // The --help text, German.
