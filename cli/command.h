@@ -13,7 +13,7 @@ struct CliCommand {
     std::string_view Operands;  // as the usage line names them: "DATEI", "[VERZ]", "MHZ"
     unsigned Options;           // the OptionGroup bits it takes besides kEveryCommand
     int (*Run)(const CliOptions& options);  // prints its report; returns the exit status
-    std::string_view Help;                  // its paragraph of --help, each line ending in "\n"
+    std::string_view Help;                  // its paragraph of --help, lines separated by "\n"
 
     // From Operands: each word is one operand, one in brackets may be left out.
     std::size_t MinOperands() const;

@@ -26,8 +26,7 @@ constexpr CliCommand kCommands[] = {
      R"(Ohne Befehl: erzeugt den Objektcode der Bake für den PIC10F206 (Wendalux.hex)
 aus der Vorlage Wendalux.txt: Frequenzdaten berechnen, Kennung als Morsecode
 kodieren oder externe Morsetaste wählen, HEX-Datei schreiben – derselbe
-Ablauf wie im Fenster.
-)"},
+Ablauf wie im Fenster.)"},
     {"inspect", "DATEI", kImageInputs | kExpectCurrentOption, RunInspect,
      R"(inspect DATEI: liest ein Abbild (etwa Wendalux.hex oder ein aus dem Chip
 gelesenes) zurück. Liest es als Intel-HEX mit Datensätzen jeder Länge in
@@ -40,8 +39,7 @@ PLL-Frequenz, beide Schalter, was die Bake sendet, das Kalibrierwort und die
 Kennung als Bytes, Einheiten, Punkte und Striche und Text. Zeichen ohne
 Morsezeichen erscheinen als „·“; Leerzeichen und solche Zeichen am Ende der
 Kennung sind nicht von der Auffüllung zu unterscheiden und fehlen. DATEI gilt
-wie die anderen Dateien im Arbeitsverzeichnis (-C).
-)"},
+wie die anderen Dateien im Arbeitsverzeichnis (-C).)"},
 };
 
 // Operand words: "DATEI", "[VERZ]".

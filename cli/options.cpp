@@ -4,10 +4,12 @@
 #include <utility>
 #include <vector>
 
+#include "cli/cli_app.h"
 #include "cli/command.h"
 #include "core/arguments.h"
 #include "core/errors.h"
 #include "core/field_rules.h"
+#include "core/help_document.h"
 #include "core/morse_audio.h"
 #include "core/number_parser.h"
 #include "core/text_codec.h"
@@ -331,61 +333,61 @@ std::string VersionText() {
 
 namespace {
 
-std::string GroupHelp(HelpGroup group) {
-    std::string text;
+std::vector<HelpPiece> GroupHelp(HelpGroup group) {
+    std::vector<HelpPiece> pieces;
     for (const OptionEntry& entry : kOptions) {
         if (entry.Group == group) {
-            text += HelpEntry(OptionTerm(entry.Spec), entry.Help);
+            pieces.push_back(OptionPiece(entry.Spec, std::string(entry.Help)));
         }
     }
-    return text;
+    return pieces;
 }
 
-// "Aufruf:" with one line a command, then each command's paragraph.
-std::string UsageAndCommandsHelp() {
-    std::string text;
+// One usage line a command, and each command's paragraph.
+void AddCommands(HelpDocument& help) {
+    HelpSection& section = help.Sections.emplace_back();
     for (const CliCommand& command : Commands()) {
-        text += text.empty() ? "Aufruf: " : "        ";
-        text += "wendalux-cli ";
+        std::string usage = "wendalux-cli ";
         if (!command.Name.empty()) {
-            text += command.Usage() + " ";
+            usage += command.Usage() + " ";
         }
-        text += "[OPTIONEN]\n";
+        help.Usage.push_back(usage + "[OPTIONEN]");
+        section.Pieces.push_back(Paragraph(std::string(command.Help)));
     }
-    for (const CliCommand& command : Commands()) {
-        text += "\n" + std::string(command.Help);
-    }
-    return text + "\n";
 }
 
 }  // namespace
 
-std::string HelpText() {
-    return UsageAndCommandsHelp() + "Dateien:\n" + GroupHelp(HelpGroup::Files) +
-           "\nEingaben (ersetzen die Werte der Einstellungsdatei):\n" +
-           GroupHelp(HelpGroup::Inputs) +
-           R"(  Zahlen auf der Befehlszeile sind einfache Dezimalzahlen mit Punkt (144.3),
-  ohne Leerzeichen, Komma oder Exponent. Ein Wert außerhalb des Bereichs ist
-  ein Fehler; er wird nicht begrenzt.
+std::vector<OptionSpec> CliOptionSpecs() {
+    return OptionSpecs();
+}
 
-Schalter:
-)" + GroupHelp(HelpGroup::Switches) +
-           R"(
-Werte als --opt=WERT oder --opt WERT, kurze Optionen als -C VERZ oder -CVERZ;
+HelpDocument CliHelp() {
+    HelpDocument help;
+    AddCommands(help);
+    help.Sections.push_back({"Dateien", GroupHelp(HelpGroup::Files)});
+    HelpSection& inputs = help.Sections.emplace_back(HelpSection{
+        "Eingaben (ersetzen die Werte der Einstellungsdatei)", GroupHelp(HelpGroup::Inputs)});
+    inputs.Pieces.push_back(IndentedParagraph(
+        R"(Zahlen auf der Befehlszeile sind einfache Dezimalzahlen mit Punkt (144.3),
+ohne Leerzeichen, Komma oder Exponent. Ein Wert außerhalb des Bereichs ist
+ein Fehler; er wird nicht begrenzt.)"));
+    help.Sections.push_back({"Schalter", GroupHelp(HelpGroup::Switches)});
+    help.Sections.push_back(
+        {"",
+         {Paragraph(R"(Werte als --opt=WERT oder --opt WERT, kurze Optionen als -C VERZ oder -CVERZ;
 kurze Schalter lassen sich bündeln (-nh); lange Optionen lassen sich
 abkürzen, solange eindeutig (--freq 10.1); -- beendet die Optionen. -o und
 --wav dürfen weder die Vorlage noch die Einstellungsdatei noch einander
-nennen; beide Dateien werden zusammen geschrieben oder keine.
-
-Die Werte der Einstellungsdatei werden wie beim Start des Fensters
+nennen; beide Dateien werden zusammen geschrieben oder keine.)"),
+          Paragraph(R"(Die Werte der Einstellungsdatei werden wie beim Start des Fensters
 korrigiert: ein Komma beendet die Zahl (12,5 wird 12.), die Frequenz wird
 auf 0.313 bis 200 MHz und der Korrekturfaktor auf 0.99 bis 1.11 begrenzt.
 Ohne Einstellungsdatei sind --reference und --frequency nötig (für inspect
 ohne --expect-current nur --reference); der Korrekturfaktor ist dann 1.000
 und die Kennung leer. Die Kennung wird gesendet, wenn ihr Text nicht leer
-ist, außer mit --no-ident.
-
-Der Bericht rundet die Frequenzen auf 12 Stellen; JSON gibt jeden Wert
+ist, außer mit --no-ident.)"),
+          Paragraph(R"(Der Bericht rundet die Frequenzen auf 12 Stellen; JSON gibt jeden Wert
 genau. JSON-Schlüssel beim Erzeugen: reference_mhz, frequency_mhz,
 correction, corrected_reference_mhz, divider, divider_code, ratio, p1, p2,
 p3, achieved_frequency_mhz, pll_mhz, error_hz, ident_enabled,
@@ -399,23 +401,33 @@ external_keying, ident_bytes, morse_bits, morse_code, morse_units,
 ident_text, ident_cut, current, first_different_line, transmits, layout
 (template oder other), calibration_word, calibration_movlw, same_bytes,
 first_different_word, warnings; bei einem fehlerhaften Abbild: file,
-template, records, defects (je line und message).
-
-Warnungen (nicht Fehler): eine PLL-Frequenz außerhalb von 600 bis 900 MHz
+template, records, defects (je line und message).)"),
+          Paragraph(R"(Warnungen (nicht Fehler): eine PLL-Frequenz außerhalb von 600 bis 900 MHz
 oder ein Rückkopplungsverhältnis außerhalb von 15 bis 90 (Nennbereich des
 Synthesizers) steht im Bericht; ein Datensatz der Vorlage mit falscher
-Prüfsumme, der unverändert übernommen wird, auf der Standardfehlerausgabe.
+Prüfsumme, der unverändert übernommen wird, auf der Standardfehlerausgabe.)")}});
+    help.Sections.push_back(
+        {"Rückgabewerte",
+         {ExitStatusPiece(
+              kExitSuccess,
+              "Erfolg; bei inspect: DATEI ist ein Abbild der Vorlage und entschlüsselt"),
+          ExitStatusPiece(kExitEnvironment,
+                          "Fehler der Umgebung: eine Datei fehlt, ist nicht lesbar, zu groß oder\n"
+                          "nicht schreibbar, oder der Vorlage fehlen Zeilen oder Platzhalter"),
+          ExitStatusPiece(
+              kExitUsage,
+              "falscher Aufruf oder unbrauchbare Eingabe (die Meldung nennt Option,\n"
+              "Wert und gültigen Bereich); bei inspect: DATEI ist fehlerhaft oder kein\n"
+              "Abbild dieser Vorlage (jeder Befund mit Zeile oder Wort)"),
+          ExitStatusPiece(
+              kExitNotCurrent,
+              "nur inspect --expect-current: DATEI ist ein Abbild, enthält aber nicht das\n"
+              "Programm, das die aktuellen Eingaben erzeugen")}});
+    return help;
+}
 
-Rückgabewerte:
-  0  Erfolg; bei inspect: DATEI ist ein Abbild der Vorlage und entschlüsselt
-  1  Fehler der Umgebung: eine Datei fehlt, ist nicht lesbar, zu groß oder
-     nicht schreibbar, oder der Vorlage fehlen Zeilen oder Platzhalter
-  2  falscher Aufruf oder unbrauchbare Eingabe (die Meldung nennt Option,
-     Wert und gültigen Bereich); bei inspect: DATEI ist fehlerhaft oder kein
-     Abbild dieser Vorlage (jeder Befund mit Zeile oder Wort)
-  3  nur inspect --expect-current: DATEI ist ein Abbild, enthält aber nicht das
-     Programm, das die aktuellen Eingaben erzeugen
-)";
+std::string HelpText() {
+    return RenderHelpText(CliHelp());
 }
 
 }  // namespace wendalux::cli

@@ -8,6 +8,9 @@
 #include <string_view>
 #include <vector>
 
+#include "core/arguments.h"
+#include "core/help_document.h"
+
 namespace wendalux::cli {
 
 // Bad usage: an unknown option, a missing or malformed value, a value out of range. The message
@@ -63,6 +66,11 @@ struct CliOptions {
 // and the command word with its operands in any order. Refuses a command that does not exist,
 // the wrong number of operands and an option that the command does not take. Throws UsageError.
 CliOptions ParseArguments(std::span<const std::string_view> arguments);
+
+// The help as data (for --help and the man page), and the options as the walker and the bash
+// completion take them.
+HelpDocument CliHelp();
+std::vector<OptionSpec> CliOptionSpecs();
 
 // The --help text, German.
 std::string HelpText();

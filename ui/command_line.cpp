@@ -35,16 +35,6 @@ std::string Quote(std::string_view value) {
     return "„" + std::string(value) + "“";
 }
 
-std::string OptionTable(bool forQt) {
-    std::string text;
-    for (const WindowOption& option : kOptions) {
-        if (option.ForQt == forQt) {
-            text += HelpEntry(OptionTerm(option.Spec), option.Description);
-        }
-    }
-    return text;
-}
-
 WindowCommandLine Refuse(std::string message) {
     WindowCommandLine result;
     result.What = WindowCommandLine::Action::Refuse;
@@ -103,37 +93,49 @@ std::string WindowVersionText() {
     return std::string(kProgram) + " " + WENDALUX_VERSION + "\n";
 }
 
-std::string WindowHelpText() {
-    std::string text = "Aufruf: " + std::string(kProgram) + R"( [OPTION] [ORDNER]
-
-Öffnet das Fenster von Wendalux. Es erzeugt den Objektcode der Bake für den
+HelpDocument WindowHelp() {
+    HelpDocument help;
+    help.Usage.push_back(std::string(kProgram) + " [OPTION] [ORDNER]");
+    help.Sections.push_back(
+        {"",
+         {Paragraph(R"(Öffnet das Fenster von Wendalux. Es erzeugt den Objektcode der Bake für den
 PIC10F206 (Wendalux.hex) aus der Vorlage Wendalux.txt, der Sendefrequenz, dem
 Korrekturfaktor und der Kennung; wendalux-cli tut dasselbe auf der
-Befehlszeile.
+Befehlszeile.)")}});
+    help.Sections.push_back(
+        {"Arbeitsordner",
+         {OperandPiece("ORDNER",
+                       "der Ordner mit init.txt und Wendalux.txt, in den\n"
+                       "Wendalux.hex geschrieben wird; er muss bestehen"),
+          IndentedParagraph(
+              R"(Ohne ORDNER arbeitet das Programm im aktuellen Ordner, wenn dieser init.txt
+und Wendalux.txt enthält, sonst in ~/Wendalux. Der erste Start legt
+~/Wendalux mit den mitgelieferten Beispieldateien an; spätere Starts nehmen
+den Ordner, wie er ist, und überschreiben nichts darin.)")}});
+    HelpSection& options = help.Sections.emplace_back(HelpSection{"Optionen", {}});
+    HelpSection qt{"Qt-Optionen (werden an Qt weitergegeben, auch mit zwei Strichen)", {}};
+    for (const WindowOption& option : kOptions) {
+        (option.ForQt ? qt : options)
+            .Pieces.push_back(OptionPiece(option.Spec, std::string(option.Description)));
+    }
+    options.Pieces.push_back(
+        OptionPiece({"--", 0, ""}, "beendet die Optionen (für einen ORDNER, der mit -\nbeginnt)"));
+    help.Sections.push_back(std::move(qt));
+    help.Sections.push_back(
+        {"Rückgabewerte",
+         {ExitStatusPiece(0, "das Fenster wurde geschlossen, oder --help oder --version"),
+          ExitStatusPiece(1,
+                          "der Start ist gescheitert: der Arbeitsordner oder eine seiner "
+                          "Dateien\nfehlt oder ist nicht lesbar (die Meldung nennt Ordner "
+                          "oder Datei)"),
+          ExitStatusPiece(kUsageExitStatus,
+                          "falscher Aufruf: eine unbekannte Option, ein fehlender Wert oder "
+                          "mehr als\nein ORDNER")}});
+    return help;
+}
 
-Arbeitsordner:
-  ORDNER                der Ordner mit init.txt und Wendalux.txt, in den
-                        Wendalux.hex geschrieben wird; er muss bestehen
-  Ohne ORDNER arbeitet das Programm im aktuellen Ordner, wenn dieser init.txt
-  und Wendalux.txt enthält, sonst in ~/Wendalux. Der erste Start legt
-  ~/Wendalux mit den mitgelieferten Beispieldateien an; spätere Starts nehmen
-  den Ordner, wie er ist, und überschreiben nichts darin.
-
-Optionen:
-)";
-    text += OptionTable(false);
-    text += HelpEntry("      --", "beendet die Optionen (für einen ORDNER, der mit -\nbeginnt)");
-    text += "\nQt-Optionen (werden an Qt weitergegeben, auch mit zwei Strichen):\n";
-    text += OptionTable(true);
-    text += R"(
-Rückgabewerte:
-  0  das Fenster wurde geschlossen, oder --help oder --version
-  1  der Start ist gescheitert: der Arbeitsordner oder eine seiner Dateien
-     fehlt oder ist nicht lesbar (die Meldung nennt Ordner oder Datei)
-  2  falscher Aufruf: eine unbekannte Option, ein fehlender Wert oder mehr als
-     ein ORDNER
-)";
-    return text;
+std::string WindowHelpText() {
+    return RenderHelpText(WindowHelp());
 }
 
 }  // namespace wendalux
