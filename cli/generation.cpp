@@ -5,6 +5,7 @@
 #include <system_error>
 #include <vector>
 
+#include "cli/samples.h"
 #include "core/errors.h"
 #include "core/file_io.h"
 #include "core/morse_audio.h"
@@ -49,7 +50,8 @@ void RequireInputsWithoutSettings(const CliOptions& options, const RunPaths& pat
         throw UsageError("Einstellungsdatei " + QuotePath(paths.Settings) +
                          " nicht vorhanden; ohne sie " + (both ? "fehlen " : "fehlt ") + missing +
                          " (--reference und --frequency ersetzen die Werte der "
-                         "Einstellungsdatei, siehe --help)");
+                         "Einstellungsdatei, siehe --help). " +
+                         InitHint());
     }
 }
 
@@ -181,6 +183,19 @@ void WriteOutputs(const RunPaths& paths, GenerationResult& result) {
 
 }  // namespace
 
+TemplateRecords ReadTemplateOf(const RunPaths& paths) {
+    try {
+        return ReadTemplate(paths.Template);
+    } catch (const FileError& error) {
+        std::error_code ignored;
+        if (std::filesystem::symlink_status(paths.Template, ignored).type() !=
+            std::filesystem::file_type::not_found) {
+            throw;
+        }
+        throw FileError(error.path(), std::string(error.what()) + " " + InitHint());
+    }
+}
+
 void RequireWorkingDirectory(const std::filesystem::path& directory) {
     if (directory.empty()) {
         return;
@@ -239,7 +254,7 @@ GenerationResult RunGeneration(const CliOptions& options) {
 
     GenerationResult result;
     result.Inputs = GatherInputs(options, paths, true);
-    result.Image = GenerateWithInputs(result.Inputs, ReadTemplate(paths.Template), paths);
+    result.Image = GenerateWithInputs(result.Inputs, ReadTemplateOf(paths), paths);
     result.UnitMs = options.UnitMs.value_or(kDefaultUnitMs);
     if (paths.Wav) {
         RefuseSilentSound(result.Image.Morse, result.Inputs.Values.IdentText);

@@ -44,6 +44,9 @@ RunPaths ResolvePaths(const CliOptions& options);
 GenerationInputs GatherInputs(const CliOptions& options, const RunPaths& paths,
                               bool frequencyNeeded);
 
+// The template; where it is missing, the FileError points to "wendalux-cli init".
+TemplateRecords ReadTemplateOf(const RunPaths& paths);
+
 // The -C folder must be a folder; throws FileError.
 void RequireWorkingDirectory(const std::filesystem::path& directory);
 

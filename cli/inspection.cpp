@@ -31,7 +31,7 @@ InspectionResult RunInspection(const CliOptions& options) {
     const RunPaths& paths = result.Paths;
     result.Inputs = GatherInputs(options, paths, options.ExpectCurrent);
 
-    const TemplateRecords records = ReadTemplate(paths.Template);
+    const TemplateRecords records = ReadTemplateOf(paths);
     const std::string bytes = ReadFileBytes(paths.Inspected, kMaxHexFileBytes);
     // Every line counts here, so the bound on the file bounds their number.
     const std::vector<std::string> lines = SplitLines(bytes, kMaxHexFileBytes);
