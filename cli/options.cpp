@@ -400,8 +400,8 @@ p1, p2, p3, p3_digit, achieved_frequency_mhz, pll_mhz, ident_enabled,
 external_keying, ident_bytes, morse_bits, morse_code, morse_units,
 ident_text, ident_cut, current, first_different_line, transmits, layout
 (template oder other), calibration_word, calibration_movlw, same_bytes,
-first_different_word, warnings; bei einem fehlerhaften Abbild: file,
-template, records, defects (je line und message).)"),
+first_different_word, differences, warnings; bei einem fehlerhaften Abbild:
+file, template, records, defects (je line und message).)"),
           Paragraph(R"(Warnungen (nicht Fehler): eine PLL-Frequenz außerhalb von 600 bis 900 MHz
 oder ein Rückkopplungsverhältnis außerhalb von 15 bis 90 (Nennbereich des
 Synthesizers) steht im Bericht; ein Datensatz der Vorlage mit falscher
