@@ -50,6 +50,9 @@ TemplateRecords ReadTemplateOf(const RunPaths& paths);
 // The -C folder must be a folder; throws FileError.
 void RequireWorkingDirectory(const std::filesystem::path& directory);
 
+// "Eingaben: Referenz 25 MHz (…), Frequenz …, Korrekturfaktor … (…)", for a refusal.
+std::string DescribeInputs(const GenerationInputs& inputs);
+
 // GenerateImage on read template records; an InputError names the inputs and their sources.
 GeneratedImage GenerateWithInputs(const GenerationInputs& inputs, const TemplateRecords& records,
                                   const RunPaths& paths);

@@ -60,8 +60,13 @@ Calibration Calibrate(const CliOptions& options) {
     result.Measured = ParseMeasured(options.Operands.front());
     result.Inputs = GatherInputs(options, ResolvePaths(options), true);
     const ImageInputs& values = result.Inputs.Values;
-    const SynthesizerData current = ComputeSynthesizer(
-        values.ReferenceFrequency, values.CorrectionFactor, values.OutputFrequency);
+    SynthesizerData current;
+    try {
+        current = ComputeSynthesizer(values.ReferenceFrequency, values.CorrectionFactor,
+                                     values.OutputFrequency);
+    } catch (const InputError& error) {
+        throw InputError(std::string(error.what()) + "\n" + DescribeInputs(result.Inputs));
+    }
     result.Produced = AchievedFrequency(current);
     result.ExactFactor = values.CorrectionFactor * result.Measured / result.Produced;
     result.FactorText = FactorText(result.ExactFactor);
