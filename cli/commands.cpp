@@ -31,17 +31,17 @@ kodieren oder externe Morsetaste wählen, HEX-Datei schreiben – derselbe
 Ablauf wie im Fenster.)"},
     {"inspect", "DATEI", kImageInputs | kExpectCurrentOption, RunInspect,
      R"(inspect DATEI: liest ein Abbild (etwa Wendalux.hex oder ein aus dem Chip
-gelesenes) zurück. Liest es als Intel-HEX mit Datensätzen jeder Länge in
-jeder Reihenfolge (jeder Fehler mit Zeilennummer), vergleicht den
-Speicherinhalt Wort für Wort mit der Vorlage (jedes Wort außerhalb der
-Platzhalter und Schalter muss ihres sein, das Kalibrierwort an 0x1FF
-ausgenommen) und zeigt P1, P2, die Ziffer F von P3, den Teilercode, die
-Frequenz mit der korrigierten Referenz der Einstellungen oder Optionen, die
-PLL-Frequenz, beide Schalter, was die Bake sendet, das Kalibrierwort und die
-Kennung als Bytes, Einheiten, Punkte und Striche und Text. Zeichen ohne
-Morsezeichen erscheinen als „·“; Leerzeichen und solche Zeichen am Ende der
-Kennung sind nicht von der Auffüllung zu unterscheiden und fehlen. DATEI gilt
-wie die anderen Dateien im Arbeitsverzeichnis (-C).)"},
+gelesenes) zurück. Liest es als Intel-HEX mit Datensätzen jeder Länge in jeder
+Reihenfolge (jeder Fehler mit Zeilennummer), vergleicht den Speicherinhalt
+Wort für Wort mit der Vorlage (außerhalb der Platzhalter und Schalter muss
+jedes Wort dem der Vorlage gleichen, ausgenommen das Kalibrierwort an 0x1FF)
+und zeigt P1, P2, die Ziffer F von P3, den Teilercode, die Frequenz mit der
+korrigierten Referenz der Einstellungen oder Optionen, die PLL-Frequenz, beide
+Schalter, was die Bake sendet, das Kalibrierwort und die Kennung als Bytes,
+Einheiten, Punkte und Striche und Text. Zeichen ohne Morsezeichen erscheinen
+als „·“; Leerzeichen und solche Zeichen am Ende der Kennung sind nicht von der
+Auffüllung zu unterscheiden und fehlen. Ein relativer Name DATEI gilt wie die
+der anderen Dateien im Arbeitsordner (-C).)"},
     {"init", "[ORDNER]", 0, RunInit,
      R"(init [ORDNER]: legt einen Arbeitsordner an (ohne ORDNER: den von -C oder
 den aktuellen) und kopiert die mitgelieferten Beispieldateien init.txt und
@@ -58,7 +58,7 @@ achieved_frequency_mhz, measured_mhz, new_correction, new_correction_text,
 new_correction_exact, new_achieved_frequency_mhz, new_error_hz, in_range.)"},
 };
 
-// Operand words: "DATEI", "[VERZ]".
+// Operand words: "DATEI", "[ORDNER]".
 std::size_t CountWords(std::string_view text, bool optionalOnly) {
     std::size_t count = 0;
     std::size_t start = 0;

@@ -232,12 +232,11 @@ void RequireWorkingDirectory(const std::filesystem::path& directory) {
     std::error_code error;
     const bool isDirectory = std::filesystem::is_directory(directory, error);
     if (error) {
-        throw FileError(directory, "Arbeitsverzeichnis " + QuotePath(directory) + ": " +
+        throw FileError(directory, "Arbeitsordner " + QuotePath(directory) + ": " +
                                        DescribeSystemError(error.value()));
     }
     if (!isDirectory) {
-        throw FileError(directory,
-                        "Arbeitsverzeichnis " + QuotePath(directory) + ": kein Verzeichnis");
+        throw FileError(directory, "Arbeitsordner " + QuotePath(directory) + ": kein Ordner");
     }
 }
 

@@ -108,11 +108,11 @@ struct OptionEntry {
 
 // In the order of the help.
 constexpr OptionEntry kOptions[] = {
-    {{"", 'C', "VERZ"},
+    {{"", 'C', "ORDNER"},
      HelpGroup::Files,
      kEveryCommand,
-     "Arbeitsverzeichnis (Vorgabe: das aktuelle); relative\n"
-     "Pfade der folgenden Optionen gelten darin",
+     "Arbeitsordner (Vorgabe: der aktuelle); relative\n"
+     "Namen aller Dateien gelten darin, wo -C auch steht",
      [](CliOptions& o, std::string_view n, const std::string& v) {
          o.WorkingDirectory = ParsePath(n, v);
      }},
@@ -375,8 +375,9 @@ ein Fehler; er wird nicht begrenzt.)"));
     help.Sections.push_back({"Schalter", GroupHelp(HelpGroup::Switches)});
     help.Sections.push_back(
         {"",
-         {Paragraph(R"(Werte als --opt=WERT oder --opt WERT, kurze Optionen als -C VERZ oder -CVERZ;
-kurze Schalter lassen sich bündeln (-nh); lange Optionen lassen sich
+         {Paragraph(
+              R"(Werte als --opt=WERT oder --opt WERT, kurze Optionen als -C ORDNER oder
+-CORDNER; kurze Schalter lassen sich bündeln (-nh); lange Optionen lassen sich
 abkürzen, solange eindeutig (--freq 10.1); -- beendet die Optionen. -o und
 --wav dürfen weder die Vorlage noch die Einstellungsdatei noch einander
 nennen; beide Dateien werden zusammen geschrieben oder keine.)"),
@@ -410,7 +411,7 @@ Prüfsumme, der unverändert übernommen wird, auf der Standardfehlerausgabe.)")
         {"Rückgabewerte",
          {ExitStatusPiece(
               kExitSuccess,
-              "Erfolg; bei inspect: DATEI ist ein Abbild der Vorlage und entschlüsselt"),
+              "Erfolg; bei inspect: DATEI ist ein Abbild der Vorlage und ließ sich\ndekodieren"),
           ExitStatusPiece(kExitEnvironment,
                           "Fehler der Umgebung: eine Datei fehlt, ist nicht lesbar, zu groß oder\n"
                           "nicht schreibbar, oder der Vorlage fehlen Zeilen oder Platzhalter"),

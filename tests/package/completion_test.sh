@@ -5,7 +5,7 @@
 # with a few files and directories.
 #  - Completing "-" offers exactly the options of wendalux-cli --help (read here with grep, not
 #    with tools/help_pages), so the list cannot drift from the help.
-#  - Each option whose value the help calls DATEI completes file names, VERZ directories, and
+#  - Each option whose value the help calls DATEI completes file names, ORDNER directories, and
 #    numbers or text nothing; the command words of the help's usage lines are offered, inspect
 #    then takes a file and init a folder, read in the -C folder when one is given.
 #
@@ -62,7 +62,7 @@ expect "long options" "$(grep -- '^--' <<<"$options" | tr '\n' ' ' | sed 's/ $//
 
 files="Wendalux.hex Wendalux.txt daten dokumente init.txt"
 directories="daten dokumente"
-# Every option with a value, as the help names it: DATEI completes files, VERZ directories,
+# Every option with a value, as the help names it: DATEI completes files, ORDNER directories,
 # anything else nothing.
 while IFS= read -r entry; do
     value=${entry##* }
@@ -70,13 +70,13 @@ while IFS= read -r entry; do
     for name in $(tr ',' '\n' <<<"${entry% *}" | sed -E 's/^ +//'); do
         case "$value" in
             *DATEI*) expect "$name takes a file" "$files" "$name" "" ;;
-            *VERZ*) expect "$name takes a directory" "$directories" "$name" "" ;;
+            *ORDNER*) expect "$name takes a directory" "$directories" "$name" "" ;;
             *) expect "$name takes no file" "" "$name" "" ;;
         esac
     done
 done < <(grep -E ' [A-Z]+$' <<<"$entries")
-[[ $(grep -c DATEI <<<"$entries") -ge 2 && $(grep -c VERZ <<<"$entries") -ge 1 ]] || {
-    echo "FAIL: the help names no DATEI or VERZ options"
+[[ $(grep -c DATEI <<<"$entries") -ge 2 && $(grep -c ORDNER <<<"$entries") -ge 1 ]] || {
+    echo "FAIL: the help names no DATEI or ORDNER options"
     failures=$((failures + 1))
 }
 
