@@ -285,11 +285,15 @@ void RefuseMisplacedOption(const CliCommand& command, const OptionEntry& entry) 
     if ((entry.Use & (command.Options | kEveryCommand)) != 0) {
         return;
     }
-    std::string others;
+    std::vector<std::string> places;
     for (const CliCommand& other : Commands()) {
         if ((entry.Use & other.Options) != 0) {
-            others += (others.empty() ? "" : " und ") + WhereTaken(other);
+            places.push_back(WhereTaken(other));
         }
+    }
+    std::string others;
+    for (std::size_t i = 0; i < places.size(); ++i) {
+        others += (i == 0 ? "" : i + 1 == places.size() ? " und " : ", ") + places[i];
     }
     throw UsageError("Option " + entry.Spec.DisplayName() + " gilt nicht " + WhereTaken(command) +
                      " (nur " + others + ")");
