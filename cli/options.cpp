@@ -238,7 +238,8 @@ std::string CommandNames() {
 
 // The first operand names the command, unless the run without a command word takes operands.
 const CliCommand& TakeCommand(std::vector<std::string>& operands) {
-    if (!operands.empty()) {
+    // An empty word is no command, not even the run without one.
+    if (!operands.empty() && !operands.front().empty()) {
         if (const CliCommand* command = FindCommand(operands.front())) {
             operands.erase(operands.begin());
             return *command;

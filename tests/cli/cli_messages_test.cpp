@@ -55,6 +55,7 @@ TEST(CliUnknownArguments, NameTheNearestOptionOrCommandAndQuoteAlike) {
              Case{{"--x"}, "unbekannte Option „--x“ (siehe --help)"},
              Case{{"--farbe"}, "unbekannte Option „--farbe“ (siehe --help)"},
              Case{{"inspekt", "a.hex"}, "„inspekt“; gemeint ist wohl der Befehl inspect"},
+             Case{{""}, "unerwartetes Argument „“"},
              Case{{"init", "a", "b"}, "unerwartetes Argument „b“ nach init „a“"},
              Case{{"calibrate", "144", "--wav", "x.wav"}, "Option --wav gilt nicht für calibrate"},
          }) {
