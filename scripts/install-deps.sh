@@ -23,12 +23,12 @@ package=(
     "${build[@]}"
     build-essential dpkg-dev debhelper fakeroot binutils lintian appstream
 )
-# The tests: GoogleTest, the benchmarks, the independent checks (srecord, gputils), the firmware
+# The tests: GoogleTest, the JSON reader of the tests (nlohmann), the benchmarks, the independent checks (srecord, gputils), the firmware
 # simulation (gpsim), the window under Xvfb and its screenshots, the fuzz build (clang), the
 # icon rendered by another program (librsvg2-bin) and the man pages checked by man (man-db).
 test=(
     "${run[@]}" "${package[@]}"
-    libgtest-dev libgmock-dev libbenchmark-dev
+    libgtest-dev libgmock-dev nlohmann-json3-dev libbenchmark-dev
     srecord gputils gpsim
     xvfb xdotool imagemagick x11-apps x11-utils openbox
     clang
