@@ -68,12 +68,13 @@ WriteTarget ResolveWriteTarget(const std::filesystem::path& path) {
     const std::filesystem::path leadsTo = std::filesystem::read_symlink(path, ignored);
     const std::string why =
         error == std::errc::no_such_file_or_directory
-            ? "das es nicht gibt"
-            : "das sich nicht auflösen lässt: " + DescribeSystemError(error.value());
+            ? "dieses Ziel gibt es nicht"
+            : "dieses Ziel lässt sich nicht auflösen (" + DescribeSystemError(error.value()) + ")";
     throw FileError(path, "Die Datei " + QuotePath(path) +
                               " kann nicht geschrieben werden: sie ist eine symbolische "
                               "Verknüpfung auf " +
-                              QuotePath(leadsTo) + ", " + why + ". Es wurde nichts geschrieben.");
+                              QuotePath(leadsTo) + ", und " + why +
+                              ". Es wurde nichts geschrieben.");
 }
 
 #ifdef WENDALUX_WRITE_FAULTS

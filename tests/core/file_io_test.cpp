@@ -247,8 +247,8 @@ TEST(AtomicWrite, RefusesALinkItCannotWriteThroughAndChangesNothing) {
         const char* Name;
         const char* Mentions;
     } cases[] = {
-        {"dangling", "es nicht gibt"},
-        {"loop", "auflösen"},
+        {"dangling", "dieses Ziel gibt es nicht"},
+        {"loop", "lässt sich nicht auflösen (zu viele"},
         {"read-only folder", "schreibgeschützt"},
     };
     for (const Case& c : cases) {
