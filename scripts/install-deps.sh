@@ -17,11 +17,14 @@ build=(
 )
 # Running the window: its fixed layout is drawn with Liberation Sans.
 run=("${build[@]}" fonts-liberation2)
-# dpkg-buildpackage with debhelper, and the package's checks: lintian, appstreamcli validate,
-# readelf (binutils), apt-get install -s.
+# dpkg-buildpackage with debhelper, the tests the package build runs (those without a window:
+# GoogleTest, nlohmann's JSON library, gputils and gpsim for the firmware, srecord, clang's
+# FuzzedDataProvider for the fuzz corpora), and the package's checks: lintian, appstreamcli
+# validate, readelf (binutils), apt-get install -s.
 package=(
     "${build[@]}"
     build-essential dpkg-dev debhelper fakeroot binutils lintian appstream
+    libgtest-dev libgmock-dev nlohmann-json3-dev gputils gpsim srecord libclang-rt-14-dev
 )
 # The tests: GoogleTest, the JSON reader of the tests (nlohmann), the benchmarks, the independent checks (srecord, gputils), the firmware
 # simulation (gpsim), the window under Xvfb and its screenshots, the fuzz build (clang), the
