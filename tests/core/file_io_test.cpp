@@ -289,6 +289,28 @@ TEST(AtomicWrite, RefusesALinkItCannotWriteThroughAndChangesNothing) {
     }
 }
 
+// Two names of one file are the same identity, whether the file exists or not yet; another
+// file is not, even where a hard link or the same name in another folder might mislead.
+TEST(FileIdentity, NamesOfOneFileAreOneIdentity) {
+    TemporaryFolder folder;
+    fs::create_directory(folder / "sub");
+    WriteBytes(folder / "a.txt", "a");
+    WriteBytes(folder / "sub" / "a.txt", "other");
+    fs::create_symlink("a.txt", folder / "link.txt");
+    fs::create_hard_link(folder / "a.txt", folder / "hard.txt");
+    const FileIdentity a = IdentityOf(folder / "a.txt");
+    EXPECT_TRUE(a.Exists);
+    EXPECT_EQ(IdentityOf(folder / "link.txt"), a);
+    EXPECT_EQ(IdentityOf(folder / "hard.txt"), a);
+    EXPECT_EQ(IdentityOf(folder / "sub" / ".." / "a.txt"), a);
+    EXPECT_FALSE(IdentityOf(folder / "sub" / "a.txt") == a);
+
+    const FileIdentity missing = IdentityOf(folder / "new.hex");
+    EXPECT_FALSE(missing.Exists);
+    EXPECT_EQ(IdentityOf(folder / "sub" / ".." / "new.hex"), missing);
+    EXPECT_FALSE(IdentityOf(folder / "sub" / "new.hex") == missing);
+}
+
 TEST(ReadFile, NamesTheFileAndTheReason) {
     TemporaryFolder folder;
     try {
