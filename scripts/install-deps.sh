@@ -3,7 +3,7 @@
 # root, or through sudo.
 #
 #   scripts/install-deps.sh run       building and running the window and wendalux-cli
-#   scripts/install-deps.sh package   building and checking the Debian package (scripts/package.sh)
+#   scripts/install-deps.sh package   building and checking the Debian packages (scripts/package.sh)
 #   scripts/install-deps.sh test      everything the tests need: all of the above and the test
 #                                     tools (scripts/test.sh); also the default without a word
 #
