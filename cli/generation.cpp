@@ -1,7 +1,5 @@
 #include "cli/generation.h"
 
-#include <sys/stat.h>
-
 #include <system_error>
 #include <vector>
 
@@ -114,37 +112,6 @@ void TakeOptions(const CliOptions& options, GenerationInputs& inputs) {
     }
     values.IdentEnabled = !values.IdentText.empty() && !options.NoIdent;
     values.ExternalKeying = options.ExternalKey;
-}
-
-// A file as the system knows it: the same device and inode where it exists, else the same
-// path with links and "..", "." resolved as far as the path exists.
-struct FileIdentity {
-    bool Exists = false;
-    std::uintmax_t Device = 0;
-    std::uintmax_t Inode = 0;
-    std::filesystem::path Resolved;
-
-    bool operator==(const FileIdentity& other) const {
-        return Exists == other.Exists && (Exists ? Device == other.Device && Inode == other.Inode
-                                                 : Resolved == other.Resolved);
-    }
-};
-
-FileIdentity IdentityOf(const std::filesystem::path& path) {
-    FileIdentity identity;
-    struct stat status {};
-    if (::stat(path.c_str(), &status) == 0) {
-        identity.Exists = true;
-        identity.Device = status.st_dev;
-        identity.Inode = status.st_ino;
-        return identity;
-    }
-    std::error_code error;
-    identity.Resolved = std::filesystem::weakly_canonical(std::filesystem::absolute(path), error);
-    if (error) {
-        identity.Resolved = std::filesystem::absolute(path).lexically_normal();
-    }
-    return identity;
 }
 
 void RefuseOutputsOverInputs(const RunPaths& paths) {

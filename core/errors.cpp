@@ -26,6 +26,8 @@ std::string DescribeSystemError(int errorNumber) {
             return "Speicherkontingent überschritten";
         case ENAMETOOLONG:
             return "Dateiname zu lang";
+        case ELOOP:
+            return "zu viele symbolische Verknüpfungen hintereinander, wohl ein Kreis";
         default:
             return std::strerror(errorNumber);
     }

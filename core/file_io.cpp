@@ -4,13 +4,12 @@
 #include <cerrno>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <random>
 #include <system_error>
 
-#if __has_include(<unistd.h>)
+#include <sys/stat.h>
 #include <unistd.h>
-#define WENDALUX_HAVE_FSYNC 1
-#endif
 
 #include "core/errors.h"
 #ifdef WENDALUX_WRITE_FAULTS
@@ -32,9 +31,50 @@ using FileHandle = std::unique_ptr<std::FILE, FileCloser>;
                               DescribeSystemError(errorNumber) + ".");
 }
 
-[[noreturn]] void ThrowWriteError(const std::filesystem::path& path, int errorNumber) {
-    throw FileError(path, "Die Datei " + QuotePath(path) + " kann nicht geschrieben werden: " +
-                              DescribeSystemError(errorNumber) + ".");
+// Where a write to a path lands: the path itself, or the file that a symbolic link there leads
+// to, every link on the way followed. The file is replaced there, so that the link stays a link.
+struct WriteTarget {
+    std::filesystem::path Named;  // as the caller gave it
+    std::filesystem::path Real;
+};
+
+// The file for a message: „real“, and the link that led to it when there was one.
+std::string QuoteTarget(const WriteTarget& target) {
+    if (target.Real == target.Named) {
+        return QuotePath(target.Named);
+    }
+    return QuotePath(target.Real) + " (Ziel der Verknüpfung " + QuotePath(target.Named) + ")";
+}
+
+[[noreturn]] void ThrowWriteError(const WriteTarget& target, int errorNumber) {
+    throw FileError(target.Named, "Die Datei " + QuoteTarget(target) +
+                                      " kann nicht geschrieben werden: " +
+                                      DescribeSystemError(errorNumber) + ".");
+}
+
+WriteTarget ResolveWriteTarget(const std::filesystem::path& path) {
+    std::error_code error;
+    const auto status = std::filesystem::symlink_status(path, error);
+    if (error || !std::filesystem::is_symlink(status)) {
+        return {path, path};
+    }
+    const std::filesystem::path real = std::filesystem::canonical(path, error);
+    if (!error) {
+        return {path, real};
+    }
+    // A link to nothing is not made into a file here: its target may be on a medium that is
+    // not mounted, and a file in the wrong place would go unnoticed.
+    std::error_code ignored;
+    const std::filesystem::path leadsTo = std::filesystem::read_symlink(path, ignored);
+    const std::string why =
+        error == std::errc::no_such_file_or_directory
+            ? "dieses Ziel gibt es nicht"
+            : "dieses Ziel lässt sich nicht auflösen (" + DescribeSystemError(error.value()) + ")";
+    throw FileError(path, "Die Datei " + QuotePath(path) +
+                              " kann nicht geschrieben werden: sie ist eine symbolische "
+                              "Verknüpfung auf " +
+                              QuotePath(leadsTo) + ", und " + why +
+                              ". Es wurde nichts geschrieben.");
 }
 
 #ifdef WENDALUX_WRITE_FAULTS
@@ -81,21 +121,44 @@ bool HasOwnerWrite(const std::filesystem::path& path, bool& exists) {
 
 // A file or folder marked read-only is respected even by a user whom the system would let
 // write (root): the user marked it so that it is not replaced.
-void RefuseReadOnlyTarget(const std::filesystem::path& target) {
+void RefuseReadOnlyTarget(const WriteTarget& target) {
     bool exists = false;
-    if (!HasOwnerWrite(target, exists)) {
-        throw FileError(target, "Die Datei " + QuotePath(target) +
-                                    " kann nicht geschrieben werden: sie ist schreibgeschützt.");
+    if (!HasOwnerWrite(target.Real, exists)) {
+        throw FileError(target.Named, "Die Datei " + QuoteTarget(target) +
+                                          " kann nicht geschrieben werden: sie ist "
+                                          "schreibgeschützt.");
     }
-    std::filesystem::path directory = target.parent_path();
+    std::filesystem::path directory = target.Real.parent_path();
     if (directory.empty()) {
         directory = ".";
     }
     if (!HasOwnerWrite(directory, exists)) {
-        throw FileError(target, "Die Datei " + QuotePath(target) +
-                                    " kann nicht geschrieben werden: das Verzeichnis " +
-                                    QuotePath(directory) + " ist schreibgeschützt.");
+        throw FileError(target.Named, "Die Datei " + QuoteTarget(target) +
+                                          " kann nicht geschrieben werden: das Verzeichnis " +
+                                          QuotePath(directory) + " ist schreibgeschützt.");
     }
+}
+
+// The owner and mode of the file being replaced, where there is one.
+std::optional<struct stat> ExistingFileStatus(const std::filesystem::path& target) {
+    struct stat status {};
+    if (::stat(target.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) {
+        return std::nullopt;
+    }
+    return status;
+}
+
+// Gives the new file the earlier one's owner (where the system allows it: a user who does not
+// own it keeps the file as their own) and mode, before any content is in it.
+int TakeOwnerAndMode(std::FILE* file, const struct stat& earlier) {
+    const int descriptor = ::fileno(file);
+    if (::fchown(descriptor, earlier.st_uid, earlier.st_gid) != 0) {
+        // EPERM: not allowed to give the file away; it stays the writer's.
+    }
+    if (::fchmod(descriptor, earlier.st_mode & 07777) != 0) {
+        return errno != 0 ? errno : EIO;
+    }
+    return 0;
 }
 
 int WriteAllChunks(std::FILE* file, std::string_view content) {
@@ -120,16 +183,14 @@ int FlushToDisk(std::FILE* file) {
     if (std::fflush(file) != 0) {
         return errno != 0 ? errno : EIO;
     }
-#ifdef WENDALUX_HAVE_FSYNC
     if (::fsync(::fileno(file)) != 0 && errno != EINVAL) {
         return errno;
     }
-#endif
     return 0;
 }
 
 int WriteTemporary(const std::filesystem::path& temporary, std::string_view content,
-                   bool& created) {
+                   const std::optional<struct stat>& earlier, bool& created) {
     if (const int fault = InjectedFault()) {
         return fault;
     }
@@ -140,7 +201,10 @@ int WriteTemporary(const std::filesystem::path& temporary, std::string_view cont
         return errno != 0 ? errno : EIO;
     }
     created = true;
-    int error = WriteAllChunks(file.get(), content);
+    int error = earlier ? TakeOwnerAndMode(file.get(), *earlier) : 0;
+    if (error == 0) {
+        error = WriteAllChunks(file.get(), content);
+    }
     if (error == 0) {
         error = FlushToDisk(file.get());
     }
@@ -229,6 +293,7 @@ namespace {
 // earlier content while the set is renamed, so that a failed rename can put it back.
 struct Staged {
     const PendingFile* File = nullptr;
+    WriteTarget Target;
     std::filesystem::path Temporary;
     std::filesystem::path Earlier;  // empty: the target did not exist or cannot be kept
     bool Existed = false;
@@ -248,9 +313,9 @@ void UndoSet(std::vector<Staged>& set) {
         std::error_code ignored;
         if (staged.Replaced) {
             if (!staged.Earlier.empty()) {
-                std::filesystem::rename(staged.Earlier, staged.File->Path, ignored);
+                std::filesystem::rename(staged.Earlier, staged.Target.Real, ignored);
             } else if (!staged.Existed) {
-                std::filesystem::remove(staged.File->Path, ignored);
+                std::filesystem::remove(staged.Target.Real, ignored);
             }
         }
         RemoveQuietly(staged.Temporary);
@@ -264,12 +329,12 @@ void UndoSet(std::vector<Staged>& set) {
 // file system cannot link.
 void KeepEarlier(Staged& staged) {
     std::error_code error;
-    staged.Existed = std::filesystem::is_regular_file(staged.File->Path, error);
+    staged.Existed = std::filesystem::is_regular_file(staged.Target.Real, error);
     if (!staged.Existed) {
         return;
     }
-    const std::filesystem::path earlier = TemporaryPathBeside(staged.File->Path);
-    std::filesystem::create_hard_link(staged.File->Path, earlier, error);
+    const std::filesystem::path earlier = TemporaryPathBeside(staged.Target.Real);
+    std::filesystem::create_hard_link(staged.Target.Real, earlier, error);
     if (!error) {
         staged.Earlier = earlier;
     }
@@ -279,22 +344,28 @@ void KeepEarlier(Staged& staged) {
 
 void WriteFilesAtomically(std::span<const PendingFile> files) {
     StartCountingWriteSteps();
+    // Every target is resolved and checked before anything is written.
+    std::vector<WriteTarget> targets;
+    targets.reserve(files.size());
     for (const PendingFile& file : files) {
-        RefuseReadOnlyTarget(file.Path);
+        targets.push_back(ResolveWriteTarget(file.Path));
+        RefuseReadOnlyTarget(targets.back());
     }
     std::vector<Staged> set;
     set.reserve(files.size());
-    for (const PendingFile& file : files) {
+    for (std::size_t i = 0; i < files.size(); ++i) {
         Staged& staged = set.emplace_back();
-        staged.File = &file;
-        const std::filesystem::path temporary = TemporaryPathBeside(file.Path);
+        staged.File = &files[i];
+        staged.Target = targets[i];
+        const std::filesystem::path temporary = TemporaryPathBeside(staged.Target.Real);
         bool created = false;
-        if (const int error = WriteTemporary(temporary, file.Content, created)) {
+        if (const int error = WriteTemporary(temporary, staged.File->Content,
+                                             ExistingFileStatus(staged.Target.Real), created)) {
             if (created) {
                 RemoveQuietly(temporary);
             }
             UndoSet(set);
-            ThrowWriteError(file.Path, error);
+            ThrowWriteError(staged.Target, error);
         }
         staged.Temporary = temporary;
     }
@@ -305,12 +376,12 @@ void WriteFilesAtomically(std::span<const PendingFile> files) {
         int error = InjectedFault();
         if (error == 0) {
             std::error_code renameError;
-            std::filesystem::rename(staged.Temporary, staged.File->Path, renameError);
+            std::filesystem::rename(staged.Temporary, staged.Target.Real, renameError);
             error = renameError.value();
         }
         if (error != 0) {
             UndoSet(set);
-            ThrowWriteError(staged.File->Path, error);
+            ThrowWriteError(staged.Target, error);
         }
         staged.Replaced = true;
         staged.Temporary.clear();
@@ -318,6 +389,23 @@ void WriteFilesAtomically(std::span<const PendingFile> files) {
     for (const Staged& staged : set) {
         RemoveQuietly(staged.Earlier);
     }
+}
+
+FileIdentity IdentityOf(const std::filesystem::path& path) {
+    FileIdentity identity;
+    struct stat status {};
+    if (::stat(path.c_str(), &status) == 0) {
+        identity.Exists = true;
+        identity.Device = status.st_dev;
+        identity.Inode = status.st_ino;
+        return identity;
+    }
+    std::error_code error;
+    identity.Resolved = std::filesystem::weakly_canonical(std::filesystem::absolute(path), error);
+    if (error) {
+        identity.Resolved = std::filesystem::absolute(path).lexically_normal();
+    }
+    return identity;
 }
 
 }  // namespace wendalux

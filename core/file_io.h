@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <span>
 #include <string>
@@ -18,7 +19,11 @@ std::string ReadFileBytes(const std::filesystem::path& path, std::size_t maxByte
 std::vector<std::string> SplitLines(std::string_view text, std::size_t maxLines);
 
 // Writes content beside the target and renames it over the target, so that a failure never
-// leaves a half-written file and the earlier file survives intact. Throws FileError.
+// leaves a half-written file and the earlier file survives intact. A target that is a symbolic
+// link is followed: the file it leads to is replaced (beside it), and the link stays. A file
+// that is replaced keeps its mode, and its owner and group where the system allows. Throws
+// FileError, before anything is written, for a link that leads nowhere and for a read-only file
+// or folder; otherwise when writing fails.
 void WriteFileAtomically(const std::filesystem::path& path, std::string_view content);
 
 // One file of a set written together.
@@ -28,8 +33,25 @@ struct PendingFile {
 };
 
 // Writes every file beside its target first, then renames them over their targets: all are
-// replaced or none is. A rename that fails after others succeeded puts their earlier content
-// back. Throws FileError naming the file that failed.
+// replaced or none is. Links, modes and owners as WriteFileAtomically. A rename that fails after
+// others succeeded puts their earlier content back. Throws FileError naming the file that failed.
 void WriteFilesAtomically(std::span<const PendingFile> files);
+
+// A file as the system knows it: the same device and inode where it exists, else the same
+// path with links and "..", "." resolved as far as the path exists. Two paths with equal
+// identities name one file, whatever links or folders lead to it.
+struct FileIdentity {
+    bool Exists = false;
+    std::uintmax_t Device = 0;
+    std::uintmax_t Inode = 0;
+    std::filesystem::path Resolved;
+
+    bool operator==(const FileIdentity& other) const {
+        return Exists == other.Exists && (Exists ? Device == other.Device && Inode == other.Inode
+                                                 : Resolved == other.Resolved);
+    }
+};
+
+FileIdentity IdentityOf(const std::filesystem::path& path);
 
 }  // namespace wendalux

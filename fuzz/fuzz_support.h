@@ -3,7 +3,7 @@
 // Shared by the fuzz targets: the property check and small models of the formats that the
 // targets compare the generator against (line ends, UTF-8, Windows-1252, the form of an Intel HEX
 // record). The models are written from the format rules, not from the generator's code; the
-// Intel HEX checksum and the Morse signs come from the oracles in tests/support.
+// Intel HEX record form and checksum and the Morse signs come from the oracles in tests/support.
 
 #include <iconv.h>
 
@@ -19,6 +19,7 @@
 #include <string_view>
 #include <vector>
 
+#include "tests/support/template_model.h"
 #include "tests/support/test_support.h"
 
 namespace wendalux::fuzz {
@@ -251,61 +252,13 @@ inline std::string Utf8FromCp1252Bytes(std::string_view bytes) {
     return out;
 }
 
-// ---- Intel HEX
+// ---- Intel HEX: the form of a record, from the shared model
 
-// Read with the standard library's own parser, independently of the generator's digit reader.
-inline int HexDigitValue(char c) {
-    // The digit in a wider buffer: on a lone char, g++ 12 -O2 warns (wrongly) that from_chars
-    // reads beyond it.
-    const char text[4] = {c, '\0', '\0', '\0'};
-    int value = -1;
-    const auto [end, error] = std::from_chars(text, text + 1, value, 16);
-    return error == std::errc() && end == text + 1 ? value : -1;
-}
-
-inline bool IsUpperHexDigit(char c) {
-    return HexDigitValue(c) >= 0 && !(c >= 'a' && c <= 'f');
-}
-
-inline std::string TwoUpperHexDigits(unsigned value) {
-    char text[3];
-    std::snprintf(text, sizeof text, "%02X", value & 0xFFU);
-    return text;
-}
-
-// Whether the digit pairs that a record's checksum covers (from the 2nd character up to the
-// 3rd-last, a character left over without a partner not counted) are all two hexadecimal
-// digits, so that the shared oracle test_support::RecordChecksum can read them.
-inline bool ChecksumPairsAreHex(std::string_view record) {
-    if (record.size() < 3) {
-        return false;
-    }
-    const std::size_t pairedEnd = 1 + (record.size() - 3) / 2 * 2;
-    for (std::size_t i = 1; i < pairedEnd; ++i) {
-        if (HexDigitValue(record[i]) < 0) {
-            return false;
-        }
-    }
-    return true;
-}
-
-// A record that a HEX reader accepts: ":" and an even number (at least ten) of digits.
-inline bool IsWellFormedRecord(std::string_view record) {
-    if (record.size() < 11 || record.size() % 2 == 0 || record[0] != ':') {
-        return false;
-    }
-    for (std::size_t i = 1; i < record.size(); ++i) {
-        if (!IsUpperHexDigit(record[i])) {
-            return false;
-        }
-    }
-    return true;
-}
-
-// The last two characters carry the checksum of the pairs before them, where those can be read.
-inline bool ChecksumFitsPairs(std::string_view record) {
-    return !ChecksumPairsAreHex(record) ||
-           record.substr(record.size() - 2) == test_support::RecordChecksum(record);
-}
+using test_support::ChecksumFitsPairs;
+using test_support::ChecksumPairsAreHex;
+using test_support::HexDigitValue;
+using test_support::IsUpperHexDigit;
+using test_support::IsWellFormedRecord;
+using test_support::TwoUpperHexDigits;
 
 }  // namespace wendalux::fuzz

@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """Writes the seed corpora of the fuzz targets into fuzz/corpus/<target>/.
 
-The seeds are committed; run this again only to change them. The template seeds end with the
-bytes from which the target reads the patch inputs: FuzzedDataProvider takes numbers from the
+The seeds are committed; run this again only to change them. The template seeds (shared by the
+four template_ targets) end with the bytes from which the targets read the patch inputs: FuzzedDataProvider takes numbers from the
 end of the data, so those bytes are stored in reverse order of reading.
 """
 
@@ -68,7 +68,7 @@ UNUSUAL_PARAMETERS = [0xFFFFF, 0x100000, 0x100001, 0x1FFFFF, 0x7FFFFFFF, 0x80000
 
 
 def parameter_bytes(value):
-    """A parameter as the template target reads it: mode 0 and three bytes for 0 to 0xFFFFF,
+    """A parameter as the template targets read it: mode 0 and three bytes for 0 to 0xFFFFF,
     mode 6 and an index for a value of its unusual list, mode 7 and four bytes otherwise."""
     if value in UNUSUAL_PARAMETERS:
         return [6, UNUSUAL_PARAMETERS.index(value)]

@@ -4,8 +4,10 @@
 #
 #   fuzz/run.sh TARGET SECONDS [BUILD_DIR]
 #
-# TARGET is number_parser, settings, template, morse or cli; BUILD_DIR (default: build-fuzz
-# beside fuzz/) is a build configured with WENDALUX_FUZZ=ON. Extra libFuzzer flags may be given
+# TARGET is number_parser, settings, template_read, template_checksum, template_patch,
+# template_decode, morse or cli (the template_ targets share the corpus and dictionary of
+# "template"); BUILD_DIR (default: build-fuzz beside fuzz/) is a build configured with
+# WENDALUX_FUZZ=ON. Extra libFuzzer flags may be given
 # in FUZZ_FLAGS; FUZZ_CORPUS_OUT names a folder that receives the grown corpus. On a finding the
 # input is kept in BUILD_DIR/fuzz-findings/TARGET and the exit status is not 0. The last line is
 # a summary: executions, coverage, corpus size.
@@ -25,22 +27,28 @@ if [[ ! -x $binary ]]; then
     exit 2
 fi
 
+# The template's targets read one input format and share its seeds and findings.
+corpus=$target
+if [[ $target == template_* ]]; then
+    corpus=template
+fi
+
 work=$(mktemp -d "${TMPDIR:-/tmp}/wendalux-fuzz-$target.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/corpus" "$work/findings"
-cp "$fuzz_dir/corpus/$target/"* "$work/corpus/"
-if compgen -G "$fuzz_dir/regressions/$target/*" >/dev/null; then
-    cp "$fuzz_dir/regressions/$target/"* "$work/corpus/"
+cp "$fuzz_dir/corpus/$corpus/"* "$work/corpus/"
+if compgen -G "$fuzz_dir/regressions/$corpus/*" >/dev/null; then
+    cp "$fuzz_dir/regressions/$corpus/"* "$work/corpus/"
 fi
 
 flags=(-max_total_time="$seconds" -timeout=20 -rss_limit_mb=2048 -print_final_stats=1
        -artifact_prefix="$work/findings/")
 case $target in
-    template) flags+=(-max_len=16384) ;;
+    template_*) flags+=(-max_len=16384) ;;
     cli) flags+=(-max_len=4096) ;;
 esac
-if [[ -f $fuzz_dir/$target.dict ]]; then
-    flags+=(-dict="$fuzz_dir/$target.dict")
+if [[ -f $fuzz_dir/$corpus.dict ]]; then
+    flags+=(-dict="$fuzz_dir/$corpus.dict")
 fi
 
 status=0

@@ -161,19 +161,19 @@ void CompareWithTemplate(const HexMemory& file, const TemplateImage& model,
     }
 }
 
-// A switch reads as its word or as a NOP; whether it is still the word (a GOTO).
-bool ReadSwitch(const HexMemory& file, std::uint32_t address, const PatchPoint& point, bool& isWord,
-                std::vector<ImageDefect>& defects) {
+// A switch reads as its word or as a NOP: whether it is still the word (a GOTO); nullopt, with
+// a defect, when it is neither.
+std::optional<bool> ReadSwitch(const HexMemory& file, std::uint32_t address,
+                               const PatchPoint& point, std::vector<ImageDefect>& defects) {
     const std::uint32_t word = address / 2;
     const std::string found = WordText(file, word);
-    isWord = found == point.Word;
-    if (isWord || found == kNopWord) {
-        return true;
+    if (found == point.Word || found == kNopWord) {
+        return found == point.Word;
     }
     defects.push_back({LineOfWord(file, word), "Schalter an " + WordName(word) + ": " + found +
                                                    " ist weder " + point.Word + " noch " +
                                                    kNopWord});
-    return false;
+    return std::nullopt;
 }
 
 void DecodeSynthesizer(const HexMemory& file, const TemplateImage& model,
@@ -203,8 +203,12 @@ void DecodeSynthesizer(const HexMemory& file, const TemplateImage& model,
                                           DividerCodeText(kDividerTable.back().Code) + ", 10, … " +
                                           DividerCodeText(kDividerTable.front().Code)});
     }
-    contents.P1 = ((bytes[0] & 0x0F) << 16) | (bytes[1] << 8) | bytes[2];
-    contents.P2 = ((bytes[3] & 0x0F) << 16) | (bytes[4] << 8) | bytes[5];
+    auto parameter = [&](std::size_t first) {
+        return (std::uint32_t{bytes[first] & 0x0Fu} << 16) |
+               (std::uint32_t{bytes[first + 1]} << 8) | bytes[first + 2];
+    };
+    contents.P1 = parameter(0);
+    contents.P2 = parameter(3);
 }
 
 void DecodeContents(const HexMemory& file, const TemplateImage& model,
@@ -213,13 +217,14 @@ void DecodeContents(const HexMemory& file, const TemplateImage& model,
     ImageContents& contents = inspection.Contents;
     DecodeSynthesizer(file, model, inspection);
 
-    ReadSwitch(file, model.ExternalKeyingSwitch, model.Words.ExternalKeyingSwitch,
-               contents.ExternalKeying, defects);
-    bool identWord = false;
-    if (ReadSwitch(file, model.IdentSwitch, model.Words.IdentSwitch, identWord, defects)) {
-        contents.IdentEnabled = !identWord;
-    }
-    contents.Transmits = TransmissionOf(model.Words, contents.ExternalKeying, identWord);
+    contents.ExternalKeying =
+        ReadSwitch(file, model.ExternalKeyingSwitch, model.Words.ExternalKeyingSwitch, defects)
+            .value_or(false);
+    const std::optional<bool> identWord =
+        ReadSwitch(file, model.IdentSwitch, model.Words.IdentSwitch, defects);
+    contents.IdentEnabled = identWord && !*identWord;
+    contents.Transmits =
+        TransmissionOf(model.Words, contents.ExternalKeying, identWord.value_or(false));
 
     std::vector<std::uint8_t> bytes;
     for (const std::uint32_t slot : model.IdentSlots) {

@@ -9,23 +9,16 @@
 #include "hexgen/hex_template.h"
 #include "hexgen/intel_hex.h"
 #include "hexgen/morse_decoder.h"
+#include "hexgen/pic10f206.h"
 #include "hexgen/synthesizer.h"
 #include "hexgen/template_layout.h"
 
 namespace wendalux {
 
-// The factory calibration word of the PIC10F206, at the top of program memory; the firmware
-// expects a MOVLW there, whose constant it loads into OSCCAL.
-constexpr std::uint32_t kCalibrationWordAddress = 0x1FF;
-constexpr std::uint32_t kConfigurationWordAddress = 0xFFF;
-constexpr bool IsMovlw(std::uint16_t word) {
-    return (word & 0xF00) == 0xC00;
-}
-
 // What the patch wrote into an image.
 struct ImageContents {
-    double P1 = 0;
-    double P2 = 0;
+    std::uint32_t P1 = 0;  // five hexadecimal digits
+    std::uint32_t P2 = 0;
     char P3Nibble = 0;             // the "F" written with P2's first digit, part of P3
     std::uint8_t DividerCode = 0;  // 0x00 to 0x70
     int Divider = 0;               // 6 * 2^n for code n * 16

@@ -8,10 +8,10 @@
 #include <stdexcept>
 
 #include "core/errors.h"
+#include "core/exact_fraction.h"
 #include "core/field_rules.h"
 #include "core/hex_text.h"
 #include "core/number_parser.h"
-#include "core/settings_file.h"
 
 namespace wendalux {
 namespace {
@@ -33,11 +33,11 @@ void RefuseUnusableInputs(double reference, double factor, double corrected, dou
                          ShowNumber(kMaxCorrection) + ".");
     }
     if (!(reference > 0) || !std::isfinite(reference)) {
-        throw InputError("Die Referenzfrequenz " + ShowNumber(reference) + " MHz aus " +
-                         kSettingsFileName +
-                         " ist ungültig: sie muss eine endliche Zahl größer als 0 sein (üblich " +
-                         ShowNumber(kLowestUsualReference) + " bis " +
-                         ShowNumber(kHighestUsualReference) + " MHz).");
+        throw ReferenceFrequencyError(
+            "Die Referenzfrequenz " + ShowNumber(reference) +
+            " MHz ist ungültig: sie muss eine endliche Zahl größer als 0 sein (üblich " +
+            ShowNumber(kLowestUsualReference) + " bis " + ShowNumber(kHighestUsualReference) +
+            " MHz).");
     }
     if (!(corrected > 0) || !std::isfinite(corrected)) {
         throw InputError("Die korrigierte Referenzfrequenz " + ShowNumber(corrected) +
@@ -123,61 +123,6 @@ SynthesizerData ComputeSynthesizer(double referenceFrequency, double correctionF
 
 namespace {
 
-__extension__ typedef unsigned __int128 Wide;
-
-int BitLength(Wide value) {
-    int bits = 0;
-    while (value != 0) {
-        value >>= 1;
-        ++bits;
-    }
-    return bits;
-}
-
-// value * 2^exponent, rounded once to the nearest double; sticky marks a non-zero remainder
-// below value's last bit.
-double RoundToDouble(Wide value, bool sticky, int exponent) {
-    const int bits = BitLength(value);
-    if (bits > 64) {
-        const int drop = bits - 64;
-        const Wide dropped = value & ((Wide{1} << drop) - 1);
-        sticky = sticky || dropped != 0;
-        value >>= drop;
-        exponent += drop;
-    }
-    auto top = static_cast<std::uint64_t>(value);
-    if (sticky) {
-        top |= 1;  // far below the rounding position of a 53-bit mantissa
-    }
-    return std::ldexp(static_cast<double>(top), exponent);
-}
-
-// numerator * 2^exponent / denominator, rounded once. The numerator is first scaled to 126 bits
-// so that the quotient carries far more bits than a double keeps.
-double RoundedQuotient(Wide numerator, int exponent, std::uint64_t denominator) {
-    if (numerator == 0) {
-        return 0;
-    }
-    const int shift = 126 - BitLength(numerator);
-    numerator <<= shift;
-    return RoundToDouble(numerator / denominator, numerator % denominator != 0, exponent - shift);
-}
-
-// A positive finite double as a whole mantissa times a power of two, exactly.
-struct Dyadic {
-    std::uint64_t Mantissa = 0;
-    int Exponent = 0;
-};
-
-Dyadic SplitPositive(double value) {
-    if (!std::isfinite(value) || value <= 0) {
-        throw std::invalid_argument("not a positive finite number");
-    }
-    int exponent = 0;
-    const double fraction = std::frexp(value, &exponent);
-    return {static_cast<std::uint64_t>(std::ldexp(fraction, 53)), exponent - 53};
-}
-
 std::uint64_t WholeNumber(double value, double lowest, double highest) {
     if (!(value >= lowest && value <= highest) || std::floor(value) != value) {
         throw std::invalid_argument("not a whole number in range");
@@ -192,36 +137,43 @@ std::uint64_t SynthesizerParameter(double value) {
     return static_cast<std::uint64_t>(value);
 }
 
-// P1 + 512 + P2 / P3 over 128 * D, as numerator and denominator of whole numbers.
+// P1 + 512 + P2 / P3 over 128, the PLL's multiple of the corrected reference, as numerator and
+// denominator of whole numbers.
+struct PllFraction {
+    std::uint64_t Numerator = 0;    // (P1 + 512) * P3 + P2
+    std::uint64_t Denominator = 0;  // 128 * P3
+};
+
+PllFraction PllFractionOf(const SynthesizerData& data) {
+    const std::uint64_t p1 = SynthesizerParameter(data.P1);
+    const std::uint64_t p2 = SynthesizerParameter(data.P2);
+    const std::uint64_t p3 = WholeNumber(data.P3, 1, kMaxSynthesizerParameter);
+    return {(p1 + 512) * p3 + p2, 128 * p3};
+}
+
+// The same fraction over the output divider too: the output's multiple of the corrected
+// reference.
 struct FeedbackFraction {
     std::uint64_t Numerator = 0;    // (P1 + 512) * P3 + P2
     std::uint64_t Denominator = 0;  // 128 * D * P3
 };
 
 FeedbackFraction FeedbackFractionOf(const SynthesizerData& data) {
-    const std::uint64_t p1 = SynthesizerParameter(data.P1);
-    const std::uint64_t p2 = SynthesizerParameter(data.P2);
-    const std::uint64_t p3 = WholeNumber(data.P3, 1, kMaxSynthesizerParameter);
+    const PllFraction pll = PllFractionOf(data);
     const std::uint64_t divider = WholeNumber(data.Divider, 1, kLargestDivider);
-    return {(p1 + 512) * p3 + p2, 128 * divider * p3};
+    return {pll.Numerator, pll.Denominator * divider};
 }
 
 }  // namespace
 
 double AchievedFrequency(const SynthesizerData& data) {
     const FeedbackFraction fraction = FeedbackFractionOf(data);
-    const Dyadic reference = SplitPositive(data.CorrectedReference);
-    return RoundedQuotient(Wide{reference.Mantissa} * fraction.Numerator, reference.Exponent,
-                           fraction.Denominator);
+    return ExactScaledFraction(data.CorrectedReference, fraction.Numerator, fraction.Denominator);
 }
 
 double PllFrequency(const SynthesizerData& data) {
-    const std::uint64_t p1 = SynthesizerParameter(data.P1);
-    const std::uint64_t p2 = SynthesizerParameter(data.P2);
-    const std::uint64_t p3 = WholeNumber(data.P3, 1, kMaxSynthesizerParameter);
-    const Dyadic reference = SplitPositive(data.CorrectedReference);
-    return RoundedQuotient(Wide{reference.Mantissa} * ((p1 + 512) * p3 + p2), reference.Exponent,
-                           128 * p3);
+    const PllFraction fraction = PllFractionOf(data);
+    return ExactScaledFraction(data.CorrectedReference, fraction.Numerator, fraction.Denominator);
 }
 
 namespace {
@@ -248,14 +200,12 @@ std::vector<std::string> SynthesizerWarnings(const SynthesizerData& data) {
     }
     // PLL ÷ corrected reference = (P1 + 512 + P2 / P3) / 128, compared in whole numbers:
     // ratio < r exactly when (P1 + 512) * P3 + P2 < r * 128 * P3.
-    const FeedbackFraction fraction = FeedbackFractionOf(data);
-    const std::uint64_t perDivider =
-        fraction.Denominator / static_cast<std::uint64_t>(data.Divider);
+    const PllFraction fraction = PllFractionOf(data);
     const auto below = [&](double bound) {
-        return fraction.Numerator < static_cast<std::uint64_t>(bound) * perDivider;
+        return fraction.Numerator < static_cast<std::uint64_t>(bound) * fraction.Denominator;
     };
     const auto above = [&](double bound) {
-        return fraction.Numerator > static_cast<std::uint64_t>(bound) * perDivider;
+        return fraction.Numerator > static_cast<std::uint64_t>(bound) * fraction.Denominator;
     };
     if (below(kRatedRatioMinimum) || above(kRatedRatioMaximum)) {
         const double ratio = pll / data.CorrectedReference;
@@ -269,30 +219,10 @@ std::vector<std::string> SynthesizerWarnings(const SynthesizerData& data) {
 
 double FrequencyErrorHz(const SynthesizerData& data, double requestedFrequency) {
     const FeedbackFraction fraction = FeedbackFractionOf(data);
-    const Dyadic reference = SplitPositive(data.CorrectedReference);
-    const Dyadic requested = SplitPositive(requestedFrequency);
-    // error = (reference * numerator - requested * denominator) / denominator, both products
-    // brought to the smaller of the two exponents
-    const int exponent = std::min(reference.Exponent, requested.Exponent);
-    const int referenceShift = reference.Exponent - exponent;
-    const int requestedShift = requested.Exponent - exponent;
-    Wide achievedPart = Wide{reference.Mantissa} * fraction.Numerator;
-    Wide requestedPart = Wide{requested.Mantissa} * fraction.Denominator;
-    // 113 bits leave room for the factor 15625 below; synthesizer data keeps the two
-    // frequencies within a few binary orders of magnitude, far inside that.
-    constexpr int kRoom = 113;
-    if (BitLength(achievedPart) + referenceShift > kRoom ||
-        BitLength(requestedPart) + requestedShift > kRoom) {
-        throw std::invalid_argument("requested frequency too far from the synthesizer's");
-    }
-    achievedPart <<= referenceShift;
-    requestedPart <<= requestedShift;
-    const bool negative = achievedPart < requestedPart;
-    const Wide difference = negative ? requestedPart - achievedPart : achievedPart - requestedPart;
-    // 10^6 = 15625 * 2^6: MHz to Hz
-    const double magnitude =
-        RoundedQuotient(difference * 15625, exponent + 6, fraction.Denominator);
-    return negative ? -magnitude : magnitude;
+    constexpr std::uint64_t kHzPerMHz = 1000000;
+    // (reference * numerator - requested * denominator) / denominator, in Hz
+    return ExactScaledDifference(data.CorrectedReference, fraction.Numerator, requestedFrequency,
+                                 fraction.Denominator, fraction.Denominator, kHzPerMHz);
 }
 
 }  // namespace wendalux

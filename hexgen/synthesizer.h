@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "core/errors.h"
+
 namespace wendalux {
 
 constexpr double kFeedbackDenominator = 1048575;      // c = 2^20 - 1, P3
@@ -57,10 +59,18 @@ struct SynthesizerData {
     double P3 = 0;
 };
 
+// A reference frequency that is not a positive finite number. The message names the value and
+// the usual range, not where the value came from: the caller adds that (a settings file's line,
+// an option).
+class ReferenceFrequencyError : public InputError {
+  public:
+    using InputError::InputError;
+};
+
 // The synthesizer parameters, bit for bit in IEEE double, each operation in the fixed order.
 // Throws InputError (German, naming the value and the valid range) when the corrected reference
-// is not a positive finite number, the output frequency is not above 0, or P1 or P2 falls
-// outside 0 to 1048575.
+// is not a positive finite number (ReferenceFrequencyError when the reference itself is not), the
+// output frequency is not above 0, or P1 or P2 falls outside 0 to 1048575.
 SynthesizerData ComputeSynthesizer(double referenceFrequency, double correctionFactor,
                                    double outputFrequency);
 

@@ -1,30 +1,47 @@
 #!/usr/bin/env bash
-# Checks a built Debian package of Wendalux (scripts/package.sh):
-#  - lintian reports no error and no warning that debian/wendalux.lintian-overrides does not
+# Checks the two built Debian packages of Wendalux (scripts/package.sh), wendalux-cli and
+# wendalux:
+#  - each is named <package>_<version>_<arch>.deb with the version of CMakeLists.txt;
+#  - lintian reports no error and no warning that the package's lintian-overrides do not
 #    justify;
-#  - the package holds the programs, the desktop entry, the AppStream metadata (valid under
-#    appstreamcli validate), the icons (SVG and PNGs of 32, 64, 128 and 256 pixels), the man
-#    pages, the bash completion, the samples and the firmware documentation, the last two
-#    equal to the repository's files;
-#  - the programs are stripped;
-#  - apt-get install -s accepts it;
+#  - wendalux-cli holds the tool, its man page and bash completion, the samples and the firmware
+#    documentation (the last two equal to the repository's), and depends on no Qt library
+#    (dpkg-deb -f Depends), so that it installs on a machine without a display;
+#  - wendalux holds the window, its man page, the desktop entry named by the AppStream id that
+#    the metadata's launchable names, the AppStream metadata (valid under appstreamcli validate)
+#    and the icons (SVG and PNGs of 32, 64, 128 and 256 pixels), and depends on wendalux-cli of
+#    its own version; no file is in both packages;
+#  - the programs are stripped; apt-get install -s accepts both together;
 #  - the extracted wendalux-cli --version runs; the extracted wendalux answers --help and
 #    --version without a display, and starts offscreen with an empty HOME, creating ~/Wendalux
-#    from the packaged samples.
+#    from the samples of wendalux-cli.
 #
-#   scripts/check-package.sh build/package/wendalux_<version>_<arch>.deb
+#   scripts/check-package.sh build/package/wendalux-cli_<version>_<arch>.deb \
+#       build/package/wendalux_<version>_<arch>.deb
 #
 # Needs lintian, appstream, binutils and the programs' shared libraries (scripts/install-deps.sh
 # package run). Prints one line per check and a summary; exits 1 when a check failed.
 set -uo pipefail
 
-if [[ $# -ne 1 || ! -f $1 ]]; then
-    echo "usage: $0 PACKAGE.deb" >&2
+usage() {
+    echo "usage: $0 wendalux-cli_VERSION_ARCH.deb wendalux_VERSION_ARCH.deb" >&2
     exit 2
-fi
-package=$(realpath "$1")
+}
+[[ $# -eq 2 ]] || usage
+cli_package=
+window_package=
+for file in "$@"; do
+    [[ -f $file ]] || usage
+    case $(dpkg-deb -f "$file" Package) in
+        wendalux-cli) cli_package=$(realpath "$file") ;;
+        wendalux) window_package=$(realpath "$file") ;;
+        *) usage ;;
+    esac
+done
+[[ -n $cli_package && -n $window_package ]] || usage
 root="$(cd "$(dirname "$0")/.." && pwd)"
 version=$(sed -n 's/^project(Wendalux VERSION \([0-9][0-9.]*\)[ )].*/\1/p' "$root/CMakeLists.txt")
+appstream_id=$(sed -n 's|.*<id>\(.*\)</id>.*|\1|p' "$root/assets/org.wendalux.Wendalux.metainfo.xml")
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -46,45 +63,35 @@ check() {
     fi
 }
 
-# The name: wendalux_<the version of CMakeLists.txt>_<architecture>.deb.
+# named_by_version PACKAGE.deb: <name>_<the version of CMakeLists.txt>_<architecture>.deb.
 named_by_version() {
-    local expected
-    expected="wendalux_${version}_$(dpkg-deb -f "$package" Architecture).deb"
-    [[ $(basename "$package") == "$expected" ]] || {
-        echo "named $(basename "$package"), expected $expected"
+    local file=$1 expected
+    expected="$(dpkg-deb -f "$file" Package)_${version}_$(dpkg-deb -f "$file" Architecture).deb"
+    [[ $(basename "$file") == "$expected" ]] || {
+        echo "named $(basename "$file"), expected $expected"
         return 1
     }
-    [[ $(dpkg-deb -f "$package" Version) == "$version" ]] ||
-        echo "control file version $(dpkg-deb -f "$package" Version), expected $version"
+    [[ $(dpkg-deb -f "$file" Version) == "$version" ]] || {
+        echo "control file version $(dpkg-deb -f "$file" Version), expected $version"
+        return 1
+    }
 }
 
 lintian_clean() {
     # Errors and warnings fail; info tags are shown but do not.
-    lintian --fail-on error,warning --display-info "$package"
+    lintian --fail-on error,warning --display-info "$1"
 }
 
-# Every path point 3 of the package's purpose lists.
-holds_everything() {
-    local listing missing=0 path
-    listing=$(dpkg-deb -c "$package" | awk '{ print $6 }' | sed 's|^\.||')
-    for path in \
-        /usr/bin/wendalux \
-        /usr/bin/wendalux-cli \
-        /usr/share/applications/wendalux.desktop \
-        /usr/share/metainfo/org.wendalux.Wendalux.metainfo.xml \
-        /usr/share/icons/hicolor/scalable/apps/wendalux.svg \
-        /usr/share/icons/hicolor/32x32/apps/wendalux.png \
-        /usr/share/icons/hicolor/64x64/apps/wendalux.png \
-        /usr/share/icons/hicolor/128x128/apps/wendalux.png \
-        /usr/share/icons/hicolor/256x256/apps/wendalux.png \
-        /usr/share/man/man1/wendalux.1.gz \
-        /usr/share/man/man1/wendalux-cli.1.gz \
-        /usr/share/bash-completion/completions/wendalux-cli \
-        /usr/share/wendalux/init.txt \
-        /usr/share/wendalux/Wendalux.txt \
-        /usr/share/doc/wendalux/firmware.md \
-        /usr/share/doc/wendalux/wendalux.asm \
-        /usr/share/doc/wendalux/copyright; do
+listing_of() {
+    dpkg-deb -c "$1" | awk '{ print $6 }' | sed 's|^\.||; s|/$||'
+}
+
+# holds PACKAGE.deb PATH...: every path is in the package.
+holds() {
+    local file=$1 listing missing=0 path
+    shift
+    listing=$(listing_of "$file")
+    for path in "$@"; do
         if ! grep -qxF "$path" <<<"$listing"; then
             echo "missing: $path"
             missing=1
@@ -93,15 +100,86 @@ holds_everything() {
     return "$missing"
 }
 
-dpkg-deb -x "$package" "$work/root"
+cli_holds_everything() {
+    holds "$cli_package" \
+        /usr/bin/wendalux-cli \
+        /usr/share/man/man1/wendalux-cli.1.gz \
+        /usr/share/bash-completion/completions/wendalux-cli \
+        /usr/share/wendalux/init.txt \
+        /usr/share/wendalux/Wendalux.txt \
+        /usr/share/doc/wendalux-cli/firmware.md \
+        /usr/share/doc/wendalux-cli/wendalux.asm \
+        /usr/share/doc/wendalux-cli/README.md \
+        /usr/share/doc/wendalux-cli/copyright
+}
+
+window_holds_everything() {
+    holds "$window_package" \
+        /usr/bin/wendalux \
+        "/usr/share/applications/$appstream_id.desktop" \
+        "/usr/share/metainfo/$appstream_id.metainfo.xml" \
+        /usr/share/icons/hicolor/scalable/apps/wendalux.svg \
+        /usr/share/icons/hicolor/32x32/apps/wendalux.png \
+        /usr/share/icons/hicolor/64x64/apps/wendalux.png \
+        /usr/share/icons/hicolor/128x128/apps/wendalux.png \
+        /usr/share/icons/hicolor/256x256/apps/wendalux.png \
+        /usr/share/man/man1/wendalux.1.gz \
+        /usr/share/doc/wendalux
+}
+
+# Files (not folders) that both packages would install.
+no_file_in_both() {
+    local shared
+    shared=$(comm -12 <(dpkg-deb -c "$cli_package" | awk '$1 !~ /^d/ { print $6 }' | sort) \
+        <(dpkg-deb -c "$window_package" | awk '$1 !~ /^d/ { print $6 }' | sort))
+    [[ -z $shared ]] || {
+        echo "in both packages: $shared"
+        return 1
+    }
+}
+
+cli_depends_on_no_qt() {
+    local depends
+    depends=$(dpkg-deb -f "$cli_package" Depends)
+    echo "Depends: $depends"
+    ! grep -Eiq 'qt|libgl|libx' <<<"$depends"
+}
+
+window_depends_on_cli() {
+    local depends
+    depends=$(dpkg-deb -f "$window_package" Depends)
+    grep -qF "wendalux-cli (= $version)" <<<"$depends" || {
+        echo "Depends: $depends"
+        return 1
+    }
+}
+
+# The desktop entry's name is the AppStream id, and the metadata launches that entry.
+desktop_entry_matches_appstream_id() {
+    local launchable
+    launchable=$(sed -n 's|.*<launchable type="desktop-id">\(.*\)</launchable>.*|\1|p' \
+        "$usr/share/metainfo/$appstream_id.metainfo.xml")
+    [[ $launchable == "$appstream_id.desktop" ]] || {
+        echo "launchable $launchable, AppStream id $appstream_id"
+        return 1
+    }
+    [[ -f $usr/share/applications/$launchable ]] || {
+        echo "no desktop entry $launchable"
+        return 1
+    }
+}
+
+# Both packages extracted into one tree, as they are installed together.
+dpkg-deb -x "$cli_package" "$work/root"
+dpkg-deb -x "$window_package" "$work/root"
 usr="$work/root/usr"
 
 same_as_repository() {
     local different=0 pair
     for pair in share/wendalux/init.txt:data/init.txt share/wendalux/Wendalux.txt:data/Wendalux.txt \
-        share/doc/wendalux/firmware.md:docs/firmware.md \
-        share/doc/wendalux/wendalux.asm:firmware/wendalux.asm \
-        share/applications/wendalux.desktop:assets/wendalux.desktop \
+        share/doc/wendalux-cli/firmware.md:docs/firmware.md \
+        share/doc/wendalux-cli/wendalux.asm:firmware/wendalux.asm \
+        "share/applications/$appstream_id.desktop:assets/$appstream_id.desktop" \
         share/icons/hicolor/scalable/apps/wendalux.svg:assets/wendalux.svg \
         share/icons/hicolor/256x256/apps/wendalux.png:assets/wendalux-256.png; do
         if ! cmp "$usr/${pair%%:*}" "$root/${pair#*:}"; then
@@ -142,11 +220,11 @@ stripped() {
 }
 
 metainfo_valid() {
-    appstreamcli validate --no-net "$usr/share/metainfo/org.wendalux.Wendalux.metainfo.xml"
+    appstreamcli validate --no-net "$usr/share/metainfo/$appstream_id.metainfo.xml"
 }
 
 apt_accepts() {
-    apt-get install -s "$package"
+    apt-get install -s "$cli_package" "$window_package"
 }
 
 cli_version() {
@@ -187,16 +265,26 @@ window_first_start() {
     done
 }
 
-echo "== Checking $package"
-check "named wendalux_${version}_<arch>.deb, version $version" named_by_version
-check "lintian: no error, no unjustified warning" lintian_clean
-check "holds programs, desktop entry, metainfo, icons, man pages, completion, samples, docs" \
-    holds_everything
+echo "== Checking $cli_package and $window_package"
+check "wendalux-cli: named wendalux-cli_${version}_<arch>.deb, version $version" \
+    named_by_version "$cli_package"
+check "wendalux: named wendalux_${version}_<arch>.deb, version $version" \
+    named_by_version "$window_package"
+check "wendalux-cli: lintian: no error, no unjustified warning" lintian_clean "$cli_package"
+check "wendalux: lintian: no error, no unjustified warning" lintian_clean "$window_package"
+check "wendalux-cli: holds the tool, man page, completion, samples, docs" cli_holds_everything
+check "wendalux: holds the window, man page, desktop entry, metainfo, icons" \
+    window_holds_everything
+check "no file in both packages" no_file_in_both
+check "wendalux-cli: depends on no Qt or X library" cli_depends_on_no_qt
+check "wendalux: depends on wendalux-cli (= $version)" window_depends_on_cli
+check "desktop entry named $appstream_id.desktop, the metainfo's launchable" \
+    desktop_entry_matches_appstream_id
 check "samples, docs, desktop entry and icons are the repository's" same_as_repository
 check "icons of 32, 64, 128 and 256 pixels" icons_have_their_sizes
 check "programs stripped" stripped
 check "appstreamcli validate" metainfo_valid
-check "apt-get install -s accepts it" apt_accepts
+check "apt-get install -s accepts both" apt_accepts
 check "extracted wendalux-cli --version" cli_version
 check "extracted wendalux --help and --version without a display" window_answers_without_display
 check "extracted wendalux starts offscreen with an empty HOME and creates ~/Wendalux" \

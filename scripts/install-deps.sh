@@ -3,7 +3,7 @@
 # root, or through sudo.
 #
 #   scripts/install-deps.sh run       building and running the window and wendalux-cli
-#   scripts/install-deps.sh package   building and checking the Debian package (scripts/package.sh)
+#   scripts/install-deps.sh package   building and checking the Debian packages (scripts/package.sh)
 #   scripts/install-deps.sh test      everything the tests need: all of the above and the test
 #                                     tools (scripts/test.sh); also the default without a word
 #
@@ -17,18 +17,21 @@ build=(
 )
 # Running the window: its fixed layout is drawn with Liberation Sans.
 run=("${build[@]}" fonts-liberation2)
-# dpkg-buildpackage with debhelper, and the package's checks: lintian, appstreamcli validate,
-# readelf (binutils), apt-get install -s.
+# dpkg-buildpackage with debhelper, the tests the package build runs (those without a window:
+# GoogleTest, nlohmann's JSON library, gputils and gpsim for the firmware, srecord, clang's
+# FuzzedDataProvider for the fuzz corpora), and the package's checks: lintian, appstreamcli
+# validate, readelf (binutils), apt-get install -s.
 package=(
     "${build[@]}"
     build-essential dpkg-dev debhelper fakeroot binutils lintian appstream
+    libgtest-dev libgmock-dev nlohmann-json3-dev gputils gpsim srecord libclang-rt-14-dev
 )
-# The tests: GoogleTest, the benchmarks, the independent checks (srecord, gputils), the firmware
+# The tests: GoogleTest, the JSON reader of the tests (nlohmann), the benchmarks, the independent checks (srecord, gputils), the firmware
 # simulation (gpsim), the window under Xvfb and its screenshots, the fuzz build (clang), the
 # icon rendered by another program (librsvg2-bin) and the man pages checked by man (man-db).
 test=(
     "${run[@]}" "${package[@]}"
-    libgtest-dev libgmock-dev libbenchmark-dev
+    libgtest-dev libgmock-dev nlohmann-json3-dev libbenchmark-dev
     srecord gputils gpsim
     xvfb xdotool imagemagick x11-apps x11-utils openbox
     clang

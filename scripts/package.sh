@@ -1,16 +1,20 @@
 #!/usr/bin/env bash
-# Builds the Debian package with Debian's own tools (dpkg-buildpackage, debhelper with the CMake
+# Builds the Debian packages with Debian's own tools (dpkg-buildpackage, debhelper with the CMake
 # build system; see debian/): a release build, stripped, its dependencies computed from the
-# shared libraries. Installs the build dependencies first (scripts/install-deps.sh package).
+# shared libraries, the tests without a window run on it. Installs the build dependencies first
+# (scripts/install-deps.sh package).
 #
-#   scripts/package.sh          writes build/package/wendalux_<version>_<arch>.deb
+#   scripts/package.sh          writes build/package/wendalux-cli_<version>_<arch>.deb (the
+#                               command-line tool, no Qt) and wendalux_<version>_<arch>.deb (the
+#                               window, which depends on wendalux-cli)
 #
-# The package is built from a copy of the source in build/package/, so that the source tree stays
-# clean; the copy holds the files git knows or would add (or, outside git, everything but build
-# folders), not build/ or run/. Beside the package lie the debug symbols
-# (wendalux-dbgsym_<version>_<arch>.deb), the .buildinfo, the .changes and the build's log
-# (build.log). Fails on a compiler warning, and when debian/changelog does not give the version
-# of CMakeLists.txt's project(VERSION ...).
+# DEB_BUILD_OPTIONS=nocheck skips the tests (and builds with the nocheck profile, so that their
+# build dependencies need not be installed). The packages are built from a copy of the source in
+# build/package/, so that the source tree stays clean; the copy holds the files git knows or would
+# add (or, outside git, everything but build folders), not build/ or run/. Beside the packages lie
+# their debug symbols (<package>-dbgsym_<version>_<arch>.deb), the .buildinfo, the .changes and
+# the build's log (build.log). Fails on a compiler warning, and when debian/changelog does not
+# give the version of CMakeLists.txt's project(VERSION ...).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$root"
@@ -40,9 +44,13 @@ else
 fi
 
 jobs=$(nproc 2>/dev/null || echo 2)
+profiles=()
+if [[ " ${DEB_BUILD_OPTIONS:-} " == *" nocheck "* ]]; then
+    profiles=(-Pnocheck)
+fi
 (cd "$source" &&
-    DEB_BUILD_OPTIONS="parallel=$jobs ${DEB_BUILD_OPTIONS:-}" dpkg-buildpackage -b -us -uc) 2>&1 |
-    tee "$output/build.log"
+    DEB_BUILD_OPTIONS="parallel=$jobs ${DEB_BUILD_OPTIONS:-}" \
+        dpkg-buildpackage -b -us -uc "${profiles[@]}") 2>&1 | tee "$output/build.log"
 # The project builds without a compiler warning; Debian's flags (-O2, _FORTIFY_SOURCE) must not
 # bring one either.
 warnings=$(grep -cE '^[^ :]+:[0-9]+:[0-9]+: warning: ' "$output/build.log" || true)
@@ -53,9 +61,11 @@ fi
 mv "$output/src"/*.deb "$output/src"/*.buildinfo "$output/src"/*.changes "$output"/
 rm -rf "$output/src"
 
-package="$output/wendalux_${version}_${architecture}.deb"
-if [[ ! -f $package ]]; then
-    echo "package: $package was not made" >&2
-    exit 1
-fi
-echo "package: $package"
+for name in wendalux-cli wendalux; do
+    package="$output/${name}_${version}_${architecture}.deb"
+    if [[ ! -f $package ]]; then
+        echo "package: $package was not made" >&2
+        exit 1
+    fi
+    echo "package: $package"
+done

@@ -17,7 +17,7 @@ ctest --test-dir build/release --output-on-failure -j"$jobs"
 
 echo "== Debian package"
 scripts/package.sh
-scripts/check-package.sh build/package/wendalux_[0-9]*.deb
+scripts/check-package.sh build/package/wendalux-cli_[0-9]*.deb build/package/wendalux_[0-9]*.deb
 
 echo "== AddressSanitizer and UndefinedBehaviorSanitizer"
 cmake -S . -B build/sanitize -DCMAKE_BUILD_TYPE=Debug -DWENDALUX_SANITIZE=ON \

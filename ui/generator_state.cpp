@@ -3,6 +3,7 @@
 #include "core/errors.h"
 #include "core/hex_text.h"
 #include "core/number_parser.h"
+#include "core/settings_file.h"
 #include "hexgen/patcher.h"
 
 namespace wendalux {
@@ -42,8 +43,14 @@ void LoadTemplate(GeneratorState& state, const std::filesystem::path& path) {
 
 SynthesizerData ComputeSynthesizerData(GeneratorState& state, std::string_view correctionText) {
     const double factor = ParseNumber(correctionText);
-    const SynthesizerData data =
-        ComputeSynthesizer(state.ReferenceFrequency, factor, state.OutputFrequency);
+    SynthesizerData data;
+    try {
+        data = ComputeSynthesizer(state.ReferenceFrequency, factor, state.OutputFrequency);
+    } catch (const ReferenceFrequencyError& error) {
+        // The window has no field for the reference: it comes from the settings file alone.
+        throw InputError(std::string(error.what()) + " Sie steht in Zeile 1 von " +
+                         kSettingsFileName + ".");
+    }
     state.CorrectedReference = data.CorrectedReference;
     state.RDividerCode = DividerCodeText(data.DividerCode);
     state.P1 = data.P1;

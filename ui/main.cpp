@@ -70,6 +70,8 @@ int main(int argc, char** argv) {
     qtArguments.push_back(nullptr);
     int qtArgumentCount = static_cast<int>(qtArgumentText.size());
     QApplication application(qtArgumentCount, qtArguments.data());
+    // The running window belongs to its menu entry (Wayland app id, docks, software centres).
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.wendalux.Wendalux"));
     // The fixed layout is drawn for this style's metrics, whatever the desktop prefers.
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
 

@@ -79,6 +79,53 @@ TEST_F(CliOutputsTest, BothOutputsAreWrittenOrNeither) {
     EXPECT_EQ(ReadBytes(Dir() / "k2.wav").substr(0, 4), "RIFF");
 }
 
+// Outputs that are links into the programmer's folder: the files there are replaced and keep
+// their modes, the links stay; a link that leads nowhere or into a folder that cannot be written
+// is named, and nothing is written, the other output neither.
+TEST_F(CliOutputsTest, OutputsThroughLinksReplaceTheirTargetsAndKeepTheirModes) {
+    namespace fs = std::filesystem;
+    const fs::path programmer = Dir() / "programmer";
+    fs::create_directory(programmer);
+    WriteBytes(programmer / "Wendalux.hex", "earlier\r\n");
+    WriteBytes(programmer / "k.wav", "earlier");
+    fs::permissions(programmer / "Wendalux.hex",
+                    fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    fs::permissions(programmer / "k.wav", fs::perms::owner_read | fs::perms::owner_write);
+    fs::create_symlink("programmer/Wendalux.hex", Dir() / "Wendalux.hex");
+    fs::create_symlink(programmer / "k.wav", Dir() / "kennung.wav");
+
+    const RunResult run = Run({"--wav", "kennung.wav"});
+    ASSERT_EQ(run.ExitCode, 0) << run.Err;
+    ASSERT_EQ(Run({"-o", "plain.hex", "--wav", "plain.wav"}).ExitCode, 0);
+    EXPECT_TRUE(fs::is_symlink(Dir() / "Wendalux.hex"));
+    EXPECT_TRUE(fs::is_symlink(Dir() / "kennung.wav"));
+    EXPECT_EQ(ReadBytes(programmer / "Wendalux.hex"), ReadBytes(Dir() / "plain.hex"));
+    EXPECT_EQ(ReadBytes(programmer / "k.wav"), ReadBytes(Dir() / "plain.wav"));
+    EXPECT_EQ(fs::status(programmer / "Wendalux.hex").permissions() & fs::perms::mask,
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    EXPECT_EQ(fs::status(programmer / "k.wav").permissions() & fs::perms::mask,
+              fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(CountEntries(programmer), 2u);
+
+    fs::create_symlink("programmer/missing/Wendalux.hex", Dir() / "nowhere.hex");
+    const auto before = Snapshot(Dir());
+    const RunResult dangling = Run({"-o", "nowhere.hex", "--wav", "new.wav"});
+    EXPECT_EQ(dangling.ExitCode, 1);
+    EXPECT_THAT(dangling.Err, HasSubstr("nowhere.hex"));
+    EXPECT_THAT(dangling.Err, HasSubstr("dieses Ziel gibt es nicht"));
+    EXPECT_EQ(Snapshot(Dir()), before);
+
+    fs::permissions(programmer,
+                    fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                    fs::perm_options::remove);
+    const RunResult readOnly = Run({"--wav", "new.wav"});
+    fs::permissions(programmer, fs::perms::owner_write, fs::perm_options::add);
+    EXPECT_EQ(readOnly.ExitCode, 1);
+    EXPECT_THAT(readOnly.Err, HasSubstr("Ziel der Verknüpfung"));
+    EXPECT_THAT(readOnly.Err, HasSubstr("schreibgeschützt"));
+    EXPECT_EQ(Snapshot(Dir()), before);
+}
+
 TEST_F(CliOutputsTest, TheReportSaysWhatTheBeaconTransmits) {
     const struct {
         std::vector<std::string> Arguments;

@@ -179,8 +179,9 @@ std::vector<std::string> Reblocked(const std::vector<std::string>& lines, std::s
         }
     }
     if (calibration) {
-        bytes[0x3FE] = "25";  // MOVLW 0x25 at word 0x1FF
-        bytes[0x3FF] = "0C";
+        // MOVLW 0x25, low byte first
+        bytes[ByteAddressOfWord(kCalibrationWordAddress)] = "25";
+        bytes[ByteAddressOfWord(kCalibrationWordAddress) + 1] = "0C";
     }
     std::vector<std::string> data;
     for (auto at = bytes.begin(); at != bytes.end();) {

@@ -78,7 +78,7 @@ TEST(Synthesizer, RefusesUnusableInputsNamingTheValueAndTheRange) {
     } cases[] = {
         {25, "", 144.3, "Korrekturfaktor 0 "},
         {25, "-1", 144.3, "0.99 bis 1.11"},
-        {0, "1", 144.3, "Referenzfrequenz 0 MHz"},
+        {0, "1", 144.3, "Referenzfrequenz 0 MHz ist ungültig"},
         {-25, "1", 144.3, "größer als 0"},
         {std::numeric_limits<double>::infinity(), "1", 144.3, "unendlich"},
         {1.7e308, "1.11", 144.3, "korrigierte Referenzfrequenz unendlich"},

@@ -1,202 +1,91 @@
 #include "tests/support/json_reader.h"
 
+#include <cstdlib>
 #include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <nlohmann/json.hpp>
 
 namespace wendalux::test_support {
 
 namespace {
 
-class JsonReader {
-  public:
-    explicit JsonReader(std::string_view text) : text_(text) {}
+using Json = nlohmann::ordered_json;
 
-    JsonValue ReadDocument() {
-        JsonValue value = ReadValue();
-        SkipBlanks();
-        if (position_ != text_.size()) {
-            Fail("trailing text");
-        }
-        return value;
+// Builds JsonValue from nlohmann's parser events: the parser checks the text, the events keep
+// the members' order and a number's text as written.
+class TreeBuilder : public nlohmann::json_sax<Json> {
+  public:
+    JsonValue Take() { return std::move(root_); }
+
+    bool null() override { return Add(JsonValue{}); }
+    bool boolean(bool value) override {
+        JsonValue item;
+        item.Type = JsonValue::Kind::Bool;
+        item.Boolean = value;
+        return Add(std::move(item));
+    }
+    bool number_integer(number_integer_t value) override {
+        return AddNumber(std::to_string(value));
+    }
+    bool number_unsigned(number_unsigned_t value) override {
+        return AddNumber(std::to_string(value));
+    }
+    bool number_float(number_float_t, const string_t& text) override { return AddNumber(text); }
+    bool string(string_t& value) override {
+        JsonValue item;
+        item.Type = JsonValue::Kind::String;
+        item.Text = value;
+        return Add(std::move(item));
+    }
+    bool binary(binary_t&) override { return false; }  // not in JSON text
+    bool start_object(std::size_t) override { return Open(JsonValue::Kind::Object); }
+    bool key(string_t& name) override {
+        open_.back().MemberNames.push_back(name);
+        return true;
+    }
+    bool end_object() override { return Close(); }
+    bool start_array(std::size_t) override { return Open(JsonValue::Kind::Array); }
+    bool end_array() override { return Close(); }
+    bool parse_error(std::size_t position, const std::string&,
+                     const nlohmann::detail::exception& error) override {
+        throw std::runtime_error("JSON at offset " + std::to_string(position) + ": " +
+                                 error.what());
     }
 
   private:
-    [[noreturn]] void Fail(const std::string& what) const {
-        throw std::runtime_error("JSON: " + what + " at offset " + std::to_string(position_));
+    bool AddNumber(std::string text) {
+        JsonValue item;
+        item.Type = JsonValue::Kind::Number;
+        item.Text = std::move(text);
+        return Add(std::move(item));
     }
 
-    void SkipBlanks() {
-        while (position_ < text_.size() &&
-               std::string_view(" \t\r\n").find(text_[position_]) != std::string_view::npos) {
-            ++position_;
-        }
-    }
-
-    bool Consume(std::string_view token) {
-        SkipBlanks();
-        if (text_.substr(position_).starts_with(token)) {
-            position_ += token.size();
-            return true;
-        }
-        return false;
-    }
-
-    void Expect(std::string_view token) {
-        if (!Consume(token)) {
-            Fail("expected " + std::string(token));
-        }
-    }
-
-    JsonValue ReadValue() {
-        SkipBlanks();
-        JsonValue value;
-        if (Consume("null")) {
-            return value;
-        }
-        if (Consume("true")) {
-            value.Type = JsonValue::Kind::Bool;
-            value.Boolean = true;
-            return value;
-        }
-        if (Consume("false")) {
-            value.Type = JsonValue::Kind::Bool;
-            return value;
-        }
-        if (position_ < text_.size() && text_[position_] == '"') {
-            value.Type = JsonValue::Kind::String;
-            value.Text = ReadString();
-            return value;
-        }
-        if (Consume("[")) {
-            value.Type = JsonValue::Kind::Array;
-            if (!Consume("]")) {
-                do {
-                    value.Items.push_back(ReadValue());
-                } while (Consume(","));
-                Expect("]");
-            }
-            return value;
-        }
-        if (Consume("{")) {
-            value.Type = JsonValue::Kind::Object;
-            if (!Consume("}")) {
-                do {
-                    SkipBlanks();
-                    std::string key = ReadString();
-                    Expect(":");
-                    value.MemberNames.push_back(std::move(key));
-                    value.MemberValues.push_back(ReadValue());
-                } while (Consume(","));
-                Expect("}");
-            }
-            return value;
-        }
-        value.Type = JsonValue::Kind::Number;
-        value.Text = ReadNumberText();
-        return value;
-    }
-
-    std::string ReadNumberText() {
-        const std::size_t start = position_;
-        auto digits = [&] {
-            const std::size_t from = position_;
-            while (position_ < text_.size() && text_[position_] >= '0' && text_[position_] <= '9') {
-                ++position_;
-            }
-            return position_ > from;
-        };
-        if (position_ < text_.size() && text_[position_] == '-') {
-            ++position_;
-        }
-        if (!digits()) {
-            Fail("expected a value");
-        }
-        if (position_ < text_.size() && text_[position_] == '.') {
-            ++position_;
-            if (!digits()) {
-                Fail("digits after the point");
-            }
-        }
-        if (position_ < text_.size() && (text_[position_] == 'e' || text_[position_] == 'E')) {
-            ++position_;
-            if (position_ < text_.size() && (text_[position_] == '+' || text_[position_] == '-')) {
-                ++position_;
-            }
-            if (!digits()) {
-                Fail("exponent digits");
-            }
-        }
-        return std::string(text_.substr(start, position_ - start));
-    }
-
-    static void AppendUtf8(std::string& out, unsigned codePoint) {
-        if (codePoint < 0x80) {
-            out += static_cast<char>(codePoint);
-        } else if (codePoint < 0x800) {
-            out += static_cast<char>(0xC0 | (codePoint >> 6));
-            out += static_cast<char>(0x80 | (codePoint & 0x3F));
+    // A finished value goes into the innermost open array or object, or becomes the document.
+    bool Add(JsonValue value) {
+        if (open_.empty()) {
+            root_ = std::move(value);
+        } else if (open_.back().Type == JsonValue::Kind::Array) {
+            open_.back().Items.push_back(std::move(value));
         } else {
-            out += static_cast<char>(0xE0 | (codePoint >> 12));
-            out += static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (codePoint & 0x3F));
+            open_.back().MemberValues.push_back(std::move(value));
         }
+        return true;
+    }
+    bool Open(JsonValue::Kind kind) {
+        open_.emplace_back().Type = kind;
+        return true;
+    }
+    bool Close() {
+        JsonValue finished = std::move(open_.back());
+        open_.pop_back();
+        return Add(std::move(finished));
     }
 
-    std::string ReadString() {
-        if (position_ >= text_.size() || text_[position_] != '"') {
-            Fail("expected a string");
-        }
-        ++position_;
-        std::string result;
-        while (true) {
-            if (position_ >= text_.size()) {
-                Fail("unterminated string");
-            }
-            const char c = text_[position_++];
-            if (c == '"') {
-                return result;
-            }
-            if (static_cast<unsigned char>(c) < 0x20) {
-                Fail("raw control character in string");
-            }
-            if (c != '\\') {
-                result += c;
-                continue;
-            }
-            const char escape = text_.at(position_++);
-            switch (escape) {
-                case '"':
-                case '\\':
-                case '/':
-                    result += escape;
-                    break;
-                case 'n':
-                    result += '\n';
-                    break;
-                case 't':
-                    result += '\t';
-                    break;
-                case 'r':
-                    result += '\r';
-                    break;
-                case 'b':
-                    result += '\b';
-                    break;
-                case 'f':
-                    result += '\f';
-                    break;
-                case 'u':
-                    AppendUtf8(result, static_cast<unsigned>(std::stoul(
-                                           std::string(text_.substr(position_, 4)), nullptr, 16)));
-                    position_ += 4;
-                    break;
-                default:
-                    Fail("bad escape");
-            }
-        }
-    }
-
-    std::string_view text_;
-    std::size_t position_ = 0;
+    JsonValue root_;
+    std::vector<JsonValue> open_;
 };
 
 }  // namespace
@@ -232,8 +121,39 @@ std::vector<std::string> JsonValue::Keys() const {
     return MemberNames;
 }
 
+nlohmann::ordered_json JsonValue::ToJson() const {
+    switch (Type) {
+        case Kind::Null:
+            return nullptr;
+        case Kind::Bool:
+            return Boolean;
+        case Kind::Number:
+            return Json::parse(Text);
+        case Kind::String:
+            return Text;
+        case Kind::Array: {
+            Json array = Json::array();
+            for (const JsonValue& item : Items) {
+                array.push_back(item.ToJson());
+            }
+            return array;
+        }
+        case Kind::Object: {
+            Json object = Json::object();
+            for (std::size_t index = 0; index < MemberNames.size(); ++index) {
+                object[MemberNames[index]] = MemberValues[index].ToJson();
+            }
+            return object;
+        }
+    }
+    return nullptr;
+}
+
 JsonValue ParseJson(std::string_view text) {
-    return JsonReader(text).ReadDocument();
+    TreeBuilder builder;
+    // strict: nothing but blanks may follow the document
+    Json::sax_parse(text, &builder, nlohmann::detail::input_format_t::json, true);
+    return builder.Take();
 }
 
 }  // namespace wendalux::test_support

@@ -4,10 +4,14 @@
 #include <string_view>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 namespace wendalux::test_support {
 
-// A minimal JSON reader for the tool's output: objects keep their key order, numbers keep
-// their text so that the tests can read them back with strtod.
+// The tool's JSON output as the tests read it, parsed by nlohmann's JSON library: objects keep
+// their members' order, numbers keep their text as written, so that a test can compare it or
+// read it back with strtod. ToJson gives the same document as nlohmann::ordered_json for a test
+// that would rather use that library's own interface.
 struct JsonValue {
     enum class Kind { Null, Bool, Number, String, Array, Object };
     Kind Type = Kind::Null;
@@ -23,9 +27,10 @@ struct JsonValue {
     double Number() const;
     std::vector<std::string> Strings() const;
     std::vector<std::string> Keys() const;
+    nlohmann::ordered_json ToJson() const;
 };
 
-// Throws std::runtime_error on malformed input or trailing text.
+// Throws std::runtime_error on malformed input (invalid UTF-8 included) or trailing text.
 JsonValue ParseJson(std::string_view text);
 
 }  // namespace wendalux::test_support

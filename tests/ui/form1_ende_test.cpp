@@ -1,11 +1,12 @@
-// "Ende" writes init.txt byte for byte and ends; a failure to write it keeps the window open; the
-// close box ends without saving.
+// "Ende" writes init.txt byte for byte and ends, through a link too; a failure to write it keeps
+// the window open; the close box ends without saving.
 #include <QApplication>
 #include <QDir>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTest>
 #include <cerrno>
+#include <filesystem>
 
 #include "core/errors.h"
 #include "core/file_io.h"
@@ -144,6 +145,40 @@ class Form1EndeTest : public QObject {
         QDir(directory.FilePath("init.txt")).removeRecursively();
         form->Command3_Click();
         QCOMPARE(directory.Read("init.txt"), QByteArray(" 25 \r\n10.1\r\n1.000\r\nNEU\r\n"));
+        QVERIFY(!form->isVisible());
+    }
+
+    // init.txt as a link to a private file elsewhere: "Ende" replaces that file, which keeps its
+    // mode 0600, and the link stays; once the link leads nowhere, the window names it and stays.
+    void endeWritesThroughALinkAndKeepsTheMode() {
+        namespace fs = std::filesystem;
+        WorkingDirectory directory;
+        const fs::path& folder = directory.StdPath();
+        fs::create_directory(folder / "privat");
+        fs::rename(folder / "init.txt", folder / "privat" / "init.txt");
+        fs::permissions(folder / "privat" / "init.txt",
+                        fs::perms::owner_read | fs::perms::owner_write);
+        fs::create_symlink("privat/init.txt", folder / "init.txt");
+        RecordingPresenter messages;
+        const auto form = StartWindow(directory, messages);
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        Retype(form->Text2, QStringLiteral("10.1"));
+
+        fs::rename(folder / "privat", folder / "weg");
+        form->Command3_Click();
+        QCOMPARE(messages.Messages.size(), 1);
+        QVERIFY2(messages.Messages.front().contains(directory.FilePath("init.txt")),
+                 qPrintable(messages.Messages.front()));
+        QVERIFY(form->isVisible());
+
+        fs::rename(folder / "weg", folder / "privat");
+        form->Command3_Click();
+        QVERIFY(fs::is_symlink(folder / "init.txt"));
+        QCOMPARE(directory.Read(QStringLiteral("privat/init.txt")),
+                 QByteArray(" 25 \r\n10.1\r\n1.000\r\nVVV TEST\r\n"));
+        QCOMPARE(fs::status(folder / "privat" / "init.txt").permissions() & fs::perms::mask,
+                 fs::perms::owner_read | fs::perms::owner_write);
         QVERIFY(!form->isVisible());
     }
 

@@ -247,7 +247,7 @@ class Form1StepsTest : public QObject {
             "Korrekturfaktor");
         row("correction 0", SettingsBytes(" 25 ", "144.3", "0", "X"), "144.3", "Korrekturfaktor");
         row("reference 0", SettingsBytes(" 0 ", "144.3", "1.000", "X"), "144.3",
-            "Referenzfrequenz");
+            "Zeile 1 von init.txt");
         row("reference negative", SettingsBytes("-25 ", "144.3", "1.000", "X"), "144.3",
             "Referenzfrequenz");
         row("reference gives P1 out of range", SettingsBytes(" 1000 ", "144.3", "1.000", "X"),

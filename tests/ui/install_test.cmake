@@ -36,7 +36,7 @@ foreach(name init.txt Wendalux.txt)
 endforeach()
 
 # The command of the installed desktop entry, found on PATH as a menu finds it.
-file(STRINGS "${prefix}/share/applications/wendalux.desktop" exec_line REGEX "^Exec=")
+file(STRINGS "${prefix}/share/applications/org.wendalux.Wendalux.desktop" exec_line REGEX "^Exec=")
 string(REGEX REPLACE "^Exec=" "" command "${exec_line}")
 separate_arguments(command UNIX_COMMAND "${command}")
 
