@@ -410,15 +410,14 @@ void Form1::Command1_Click() {
     LeaveNumberFields();
     // The file must be the one the screen shows: nothing is written after a change of the
     // frequency, the factor or the switched-on identification since it was computed.
-    const SaveRefusal refusal =
-        RefuseSave({.Frequency = computedFrequency_,
-                    .CorrectionFactor = computedFactor_,
-                    .IdentText = encodedIdent_},
-                   {.Frequency = State.OutputFrequency,
-                    .CorrectionFactor = ParseNumber(ReadFieldText(Text3)),
-                    .IdentEnabled = State.IdentStatus,
-                    .IdentText = ReadFieldText(Text5)},
-                   HexPath());
+    const SaveRefusal refusal = RefuseSave({.Frequency = computedFrequency_,
+                                            .CorrectionFactor = computedFactor_,
+                                            .IdentText = encodedIdent_},
+                                           {.Frequency = State.OutputFrequency,
+                                            .CorrectionFactor = ParseNumber(ReadFieldText(Text3)),
+                                            .IdentEnabled = State.IdentStatus,
+                                            .IdentText = ReadFieldText(Text5)},
+                                           HexPath());
     if (!refusal.Text.empty()) {
         // A message never sends the user to a disabled button.
         if (refusal.NamesFrequencyData) {

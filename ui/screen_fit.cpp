@@ -46,8 +46,7 @@ constexpr QMargins kTypicalFrame(4, 32, 4, 4);
 // The form's client area when it scrolls: the window's background behind the same controls.
 class FormCanvas : public QWidget {
   public:
-    FormCanvas(FixedFormFit::PaintBackground paint, const QSize& size)
-        : paint_(std::move(paint)) {
+    FormCanvas(FixedFormFit::PaintBackground paint, const QSize& size) : paint_(std::move(paint)) {
         setObjectName(QStringLiteral("FormCanvas"));
         setFixedSize(size);
         setAttribute(Qt::WA_OpaquePaintEvent);
@@ -220,15 +219,14 @@ void FixedFormFit::WatchScreen() {
         QWindow* const handle = window_->windowHandle();
         watchedHandle_ = handle;
         handle->installEventFilter(this);
-        windowWatch_ = {connect(handle, &QWindow::screenChanged, this,
-                                [this] {
-                                    WatchScreen();
-                                    Fit();
-                                }),
-                        connect(qApp, &QApplication::focusChanged, this,
-                                [this](QWidget* before, QWidget* now) {
-                                    ShowFocusedControl(before, now);
-                                })};
+        windowWatch_ = {
+            connect(handle, &QWindow::screenChanged, this,
+                    [this] {
+                        WatchScreen();
+                        Fit();
+                    }),
+            connect(qApp, &QApplication::focusChanged, this,
+                    [this](QWidget* before, QWidget* now) { ShowFocusedControl(before, now); })};
     }
     QScreen* const onScreen = window_->screen();
     if (onScreen == watchedScreen_) {

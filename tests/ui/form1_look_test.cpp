@@ -264,7 +264,7 @@ class Form1LookTest : public QObject {
             QCOMPARE(field->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
             QCOMPARE(field->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
             QCOMPARE(field->lineWrapMode(), QPlainTextEdit::WidgetWidth);
-            QCOMPARE(field->wordWrapMode(), QTextOption::WrapAnywhere);
+            QCOMPARE(field->wordWrapMode(), QTextOption::WrapAtWordBoundaryOrAnywhere);
             QVERIFY(!field->isReadOnly());
             QVERIFY(field->tabChangesFocus());
             // A run of 512 units without a blank wraps at the right edge, many lines deep.

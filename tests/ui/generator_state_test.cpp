@@ -156,9 +156,9 @@ TEST(FrequencySummary, ShowsTheFiguresAsTheCommandLineDoes) {
     const std::string summary = FrequencySummary(data, 144.3);
     EXPECT_NE(summary.find("\r\nKorrigierte Referenz: 27.75 MHz\r\n"), std::string::npos)
         << summary;
-    EXPECT_NE(summary.find("Sendefrequenz: " + ShortestDecimal(AchievedFrequency(data)) +
-                           " MHz\r\n"),
-              std::string::npos)
+    EXPECT_NE(
+        summary.find("Sendefrequenz: " + ShortestDecimal(AchievedFrequency(data)) + " MHz\r\n"),
+        std::string::npos)
         << summary;
     EXPECT_NE(summary.find("PLL-Frequenz: " + ReadableDecimal(PllFrequency(data)) + " MHz"),
               std::string::npos)
