@@ -74,7 +74,7 @@ QPlainTextEdit* CreateMultiLineField(QGroupBox* frame, const char* name, const Q
     field->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     field->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     field->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-    // Sentences break between words; long runs of 0 and 1 have no blanks and break anywhere.
+    // Typed text breaks between words; a word longer than the line anywhere.
     field->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     field->setTabChangesFocus(true);
     return field;
@@ -176,6 +176,7 @@ void Form1::CreateControls() {
                          TwipsRect(1320, 4800, 6255, 5295));
     Text1 = CreateMultiLineField(Frame5, "Text1", TwipsRect(120, 360, 6015, 4815), "Text1\r\n",
                                  "1 ist eine Zeiteinheit Ton, 0 ist eine Zeiteinheit Pause");
+    Text1->setWordWrapMode(QTextOption::WrapAnywhere);
 
     Command2 = CreateStepButton(this, "Command2", "externe Morsetaste",
                                 TwipsRect(5040, 1200, 1695, 615), "externe Tastung über MCLR");
@@ -256,6 +257,14 @@ void Form1::LeaveCorrectionField() {
 void Form1::LeaveNumberFields() {
     LeaveFrequencyField();
     LeaveCorrectionField();
+}
+
+// The summary's sentences break between words. Runs of units and the joined records break
+// anywhere: the records' leading ":" would otherwise stand alone on the first line, since the
+// line may break after it and the records behind it are longer than a line.
+void Form1::ShowOutput(std::string_view text, QTextOption::WrapMode wrap) {
+    Text1->setWordWrapMode(wrap);
+    ReplaceFieldText(Text1, text);
 }
 
 void Form1::DisableStep(QPushButton* button) {
@@ -371,7 +380,7 @@ void Form1::Command6_Click() {
     }
     computedFrequency_ = State.OutputFrequency;
     computedFactor_ = ParseNumber(ReadFieldText(Text3));
-    ReplaceFieldText(Text1, summary);
+    ShowOutput(summary, QTextOption::WrapAtWordBoundaryOrAnywhere);
     MarkStepDone(Command6);
     Command1->setEnabled(true);
     Command6->setEnabled(true);
@@ -382,7 +391,7 @@ void Form1::Command9_Click() {
     LeaveNumberFields();
     const std::string ident = ReadFieldText(Text5);
     const MorseBitString morse = EncodeIdentification(State, ident);
-    ReplaceFieldText(Text1, morse.Bits);
+    ShowOutput(morse.Bits, QTextOption::WrapAnywhere);
     if (morse.Truncated) {
         ShowMessage(QString::fromUtf8(kMorseTruncatedMessage));
     }
@@ -441,7 +450,7 @@ void Form1::Command1_Click() {
         State.TemplateLines = earlierLines;
         return;
     }
-    ReplaceFieldText(Text1, SavedHexText(State.TemplateLines, HexPath(), transmits));
+    ShowOutput(SavedHexText(State.TemplateLines, HexPath(), transmits), QTextOption::WrapAnywhere);
     DisableStep(Command6);
     DisableStep(Command9);
     DisableStep(Command1);

@@ -3,12 +3,14 @@
 #include <QColor>
 #include <QList>
 #include <QPixmap>
+#include <QTextOption>
 #include <QWidget>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "ui/generator_state.h"
 #include "ui/message_presenter.h"
@@ -113,6 +115,9 @@ class Form1 : public QWidget {
     void LeaveFrequencyField();
     void LeaveCorrectionField();
     void LeaveNumberFields();
+
+    // Replaces the output box's text, wrapped as its content needs.
+    void ShowOutput(std::string_view text, QTextOption::WrapMode wrap);
 
     // Disables a step's button; when it has the focus, the focus goes to "Ende" first, so that
     // the next key pressed never lands in a field.

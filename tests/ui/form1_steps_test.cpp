@@ -192,6 +192,16 @@ class Form1StepsTest : public QObject {
             }
         }
         QVERIFY2(brokenLines > 0, "the warning fits on one line: nothing was tested");
+
+        // The joined records after "save HEX" fill the first line: their leading ":" does not
+        // stand alone there.
+        QTest::mouseClick(form->Command2, Qt::LeftButton);
+        QTest::mouseClick(form->Command1, Qt::LeftButton);
+        QVERIFY2(messages.Messages.isEmpty(), qPrintable(messages.Messages.join('\n')));
+        QCoreApplication::processEvents();
+        const QTextLayout* records = form->Text1->document()->firstBlock().layout();
+        QVERIFY(records->lineCount() > 1);
+        QVERIFY(records->lineAt(0).textLength() > 40);
     }
 
     void frequencyDataShowsWhatTheBeaconTransmits_data() {
