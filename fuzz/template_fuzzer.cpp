@@ -264,7 +264,7 @@ ModelResult ModelPatch(const PatchValues& values, const TemplateRecords& records
 
 void CheckPatchedRecords(const PatchValues& values, const TemplateRecords& before,
                          const TemplateRecords& after) {
-    for (int n = 0; n < static_cast<int>(after.size()); ++n) {
+    for (int n = 1; n <= kTemplateRecordCount; ++n) {
         FUZZ_REQUIRE(after[n].size() == before[n].size());
         if (!WorkedOn(n, values) || after[n].size() < 3) {
             FUZZ_REQUIRE(after[n] == before[n]);
