@@ -378,8 +378,8 @@ void Form1::Command6_Click() {
         State.TemplateAsRead = earlierAsRead;
         return;
     }
-    computedFrequency_ = State.OutputFrequency;
-    computedFactor_ = ParseNumber(ReadFieldText(Text3));
+    computed_.Frequency = State.OutputFrequency;
+    computed_.CorrectionFactor = ParseNumber(ReadFieldText(Text3));
     ShowOutput(summary, QTextOption::WrapAtWordBoundaryOrAnywhere);
     MarkStepDone(Command6);
     Command1->setEnabled(true);
@@ -400,7 +400,7 @@ void Form1::Command9_Click() {
         ShowMessage(PauseNotice(paused));
     }
     StoreIdentification(State, morse);
-    encodedIdent_ = ident;
+    computed_.IdentText = ident;
     ReplaceFieldText(Text4, "ein");
     State.IdentStatus = true;
     State.ExternalKeying = false;
@@ -419,9 +419,7 @@ void Form1::Command1_Click() {
     LeaveNumberFields();
     // The file must be the one the screen shows: nothing is written after a change of the
     // frequency, the factor or the switched-on identification since it was computed.
-    const SaveRefusal refusal = RefuseSave({.Frequency = computedFrequency_,
-                                            .CorrectionFactor = computedFactor_,
-                                            .IdentText = encodedIdent_},
+    const SaveRefusal refusal = RefuseSave(computed_,
                                            {.Frequency = State.OutputFrequency,
                                             .CorrectionFactor = ParseNumber(ReadFieldText(Text3)),
                                             .IdentEnabled = State.IdentStatus,

@@ -8,10 +8,10 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
-#include <optional>
 #include <string>
 #include <string_view>
 
+#include "hexgen/save_refusal.h"
 #include "ui/generator_state.h"
 #include "ui/message_presenter.h"
 
@@ -131,11 +131,9 @@ class Form1 : public QWidget {
     MessagePresenter* messages_;
     QPixmap background_;
 
-    // The frequency and correction factor as the last "Frequenzdaten berechnen" read them.
-    std::optional<double> computedFrequency_;
-    std::optional<double> computedFactor_;
-    // The identification text (CR LF breaks) the last "Morsecode berechnen" encoded.
-    std::optional<std::string> encodedIdent_;
+    // The frequency and correction factor as the last "Frequenzdaten berechnen" read them, and
+    // the identification text (CR LF breaks) the last "Morsecode berechnen" encoded.
+    ComputedInputs computed_;
 
     // Taken down before the window stops being a Form1, with every watch it holds.
     std::unique_ptr<FixedFormFit> fit_;
