@@ -145,17 +145,25 @@ xdotool mousemove "$((screen_width - 1))" "$((screen_height - 1))"
 sleep 0.5
 shoot started.png
 
-# The frequency field is in view where the form puts it: a point inside its white face, left of
-# the centred text, at the form's position 165,44 scaled into the client area.
-field_x=$(awk -v s="$scale" -v x="$x" 'BEGIN { printf "%d", x + 165 * s }')
-field_y=$(awk -v s="$scale" -v y="$y" 'BEGIN { printf "%d", y + 44 * s }')
-field_pixel=$(import -window root -crop "1x1+$field_x+$field_y" +repage txt:- | tail -n 1)
-[[ $field_pixel == *"#FFFFFF"* ]] ||
-    fail "the frequency field is not in view after start (at $field_x,$field_y: $field_pixel)"
-
 # The keyboard alone. After start-up the focus rests on "Ende"; Tab visits the fields Text4,
 # Text3, Text2, Text5, Text1 and the enabled buttons in their order.
 xdotool windowactivate --sync "$window"
+sleep 0.5
+
+# Active, with the focus on "Ende", the window still shows the frequency field where the form
+# puts it: at the form's position 165,44 (scaled into the client area) its white face, left of
+# the centred text, and 14 pixels further down the grey inside of its frame below it. (The
+# correction field below has the same white face: the second point tells them apart.)
+pixel_at() {
+    local px py
+    px=$(awk -v s="$scale" -v x="$x" -v fx="$1" 'BEGIN { printf "%d", x + fx * s }')
+    py=$(awk -v s="$scale" -v y="$y" -v fy="$2" 'BEGIN { printf "%d", y + fy * s }')
+    import -window root -crop "1x1+$px+$py" +repage txt:- | tail -n 1
+}
+face=$(pixel_at 165 44)
+below=$(pixel_at 165 58)
+[[ $face == *"#FFFFFF"* && $below != *"#FFFFFF"* ]] ||
+    fail "the frequency field is not in view after start (face: $face; below it: $below)"
 xdotool key --delay 150 Tab Tab Tab         # the frequency, its text selected
 xdotool type --delay 80 "10,1"              # the comma becomes a point
 xdotool key --delay 150 Tab ctrl+a          # the identification
