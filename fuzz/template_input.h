@@ -22,8 +22,6 @@
 namespace wendalux::fuzz {
 
 inline const std::filesystem::path kTemplateName = "Wendalux.txt";
-// Entries the template does not use; this text in them would show a patch that strays.
-inline const std::string kUnusedEntry = ":FF0C0008660A570AFF0C0008";
 
 inline std::uint32_t ConsumeParameter(FuzzedDataProvider& provider) {
     constexpr std::uint32_t kLargest = test_support::kModelLargestParameter;
@@ -75,7 +73,6 @@ inline TemplateInput ConsumeTemplateInput(const std::uint8_t* data, std::size_t 
     input.Values = ConsumePatchValues(provider);
     input.Text = provider.ConsumeRemainingBytesAsString();
     const std::vector<std::string> lines = SplitLines(input.Text, kTemplateRecordCount);
-    input.Records.fill(kUnusedEntry);
     for (int n = 1; n <= kTemplateRecordCount; ++n) {
         input.Records[n] = n <= static_cast<int>(lines.size()) ? lines[n - 1] : "";
     }
@@ -103,8 +100,7 @@ inline const TemplateRecords& FixtureTemplate() {
     static const TemplateRecords records = [] {
         const test_support::FixtureRecordArray fixture = test_support::FixtureRecords();
         TemplateRecords copy;
-        copy.fill(kUnusedEntry);
-        std::copy(fixture.begin() + 1, fixture.end(), copy.begin() + 1);
+        std::copy(fixture.begin() + 1, fixture.end(), copy.begin());
         return copy;
     }();
     return records;

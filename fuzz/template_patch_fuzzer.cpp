@@ -21,10 +21,9 @@ using test_support::ModelOutcome;
 void CheckPatchedRecords(const PatchValues& values, const TemplateRecords& before,
                          const TemplateRecords& after) {
     const test_support::ModelPatchValues model = ModelValues(values);
-    for (int n = 0; n < static_cast<int>(after.size()); ++n) {
+    for (int n = 1; n <= kTemplateRecordCount; ++n) {
         FUZZ_REQUIRE(after[n].size() == before[n].size());
-        const bool record = n >= 1 && n <= kTemplateRecordCount;
-        if (!record || !test_support::ModelWorksOn(n, model) || after[n].size() < 3) {
+        if (!test_support::ModelWorksOn(n, model) || after[n].size() < 3) {
             FUZZ_REQUIRE(after[n] == before[n]);
             continue;
         }
@@ -36,8 +35,7 @@ void CheckPatchedRecords(const PatchValues& values, const TemplateRecords& befor
         }
     }
     FUZZ_REQUIRE(SynthesizerRecordsText(after) == after[52] + after[53] + after[54] + after[55]);
-    const std::vector<std::string> list(after.begin() + 1,
-                                        after.begin() + 1 + kTemplateRecordCount);
+    const std::vector<std::string> list(after.begin(), after.end());
     FUZZ_REQUIRE(HexFileBytes(after) == test_support::JoinRecords(list));
 }
 

@@ -57,15 +57,11 @@ void CheckReadTemplate(std::string_view text, const std::vector<std::string>& li
         return;
     }
     FUZZ_REQUIRE(lines.size() == kTemplateRecordCount && text.size() <= kMaxHexFileBytes);
-    for (int n = 0; n < static_cast<int>(read.size()); ++n) {
-        const bool record = n >= 1 && n <= kTemplateRecordCount;
-        FUZZ_REQUIRE(read[n] == (record ? lines[n - 1] : ""));
-    }
+    FUZZ_REQUIRE(std::equal(read.begin(), read.end(), lines.begin(), lines.end()));
 }
 
 void CheckHexFileBytes(const TemplateRecords& records) {
-    const std::vector<std::string> list(records.begin() + 1,
-                                        records.begin() + 1 + kTemplateRecordCount);
+    const std::vector<std::string> list(records.begin(), records.end());
     FUZZ_REQUIRE(HexFileBytes(records) == test_support::JoinRecords(list));
 }
 

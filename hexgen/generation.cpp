@@ -41,27 +41,42 @@ std::vector<std::string> TemplateChecksumWarnings(const TemplateRecords& records
     return warnings;
 }
 
+ImageValues ComputeImageValues(const ImageInputs& inputs) {
+    ImageValues values;
+    values.OutputFrequency = inputs.OutputFrequency;
+    values.Synthesizer = ComputeSynthesizer(inputs.ReferenceFrequency, inputs.CorrectionFactor,
+                                            inputs.OutputFrequency);
+    values.Morse = BuildMorseBitString(SharedMorseTable(), inputs.IdentText);
+    values.IdentBytes = PackMorseUnits(values.Morse.Bits);
+    values.IdentEnabled = inputs.IdentEnabled;
+    values.ExternalKeying = inputs.ExternalKeying;
+    return values;
+}
+
 GeneratedImage GenerateImage(const ImageInputs& inputs, const TemplateRecords& templateRecords,
                              const std::filesystem::path& templatePath) {
-    GeneratedImage image;
-    image.Synthesizer = ComputeSynthesizer(inputs.ReferenceFrequency, inputs.CorrectionFactor,
-                                           inputs.OutputFrequency);
-    image.AchievedFrequency = AchievedFrequency(image.Synthesizer);
-    image.ErrorHz = FrequencyErrorHz(image.Synthesizer, inputs.OutputFrequency);
-    image.Morse = BuildMorseBitString(SharedMorseTable(), inputs.IdentText);
-    image.IdentBytes = PackMorseUnits(image.Morse.Bits);
+    return GenerateImage(ComputeImageValues(inputs), templateRecords, templatePath);
+}
 
-    const PatchValues values{.P1 = SynthesizerParameter("P1", image.Synthesizer.P1),
-                             .P2 = SynthesizerParameter("P2", image.Synthesizer.P2),
-                             .DividerCode = image.Synthesizer.DividerCode,
-                             .ExternalKeying = inputs.ExternalKeying,
-                             .IdentEnabled = inputs.IdentEnabled,
-                             .IdentBytes = image.IdentBytes};
+GeneratedImage GenerateImage(const ImageValues& values, const TemplateRecords& templateRecords,
+                             const std::filesystem::path& templatePath) {
+    GeneratedImage image;
+    image.Synthesizer = values.Synthesizer;
+    image.Morse = values.Morse;
+    image.IdentBytes = values.IdentBytes;
+    const PatchValues patch{.P1 = SynthesizerParameter("P1", image.Synthesizer.P1),
+                            .P2 = SynthesizerParameter("P2", image.Synthesizer.P2),
+                            .DividerCode = image.Synthesizer.DividerCode,
+                            .ExternalKeying = values.ExternalKeying,
+                            .IdentEnabled = values.IdentEnabled,
+                            .IdentBytes = image.IdentBytes};
+    image.AchievedFrequency = AchievedFrequency(image.Synthesizer);
+    image.ErrorHz = FrequencyErrorHz(image.Synthesizer, values.OutputFrequency);
     const TemplateLayout layout = FindTemplateLayout(templateRecords);
-    image.Records = PatchRecords(templateRecords, layout, values, templatePath);
-    image.Transmits = TransmissionOf(layout, inputs.ExternalKeying, !inputs.IdentEnabled);
+    image.Records = PatchRecords(templateRecords, layout, patch, templatePath);
+    image.Transmits = TransmissionOf(layout, values.ExternalKeying, !values.IdentEnabled);
     image.TemplateWarnings = TemplateChecksumWarnings(
-        templateRecords, templatePath, !inputs.ExternalKeying || inputs.IdentEnabled);
+        templateRecords, templatePath, !values.ExternalKeying || values.IdentEnabled);
     return image;
 }
 

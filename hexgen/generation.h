@@ -27,6 +27,21 @@ struct ImageInputs {
 // rules. Both switches off.
 ImageInputs InputsFromSettings(const Settings& settings);
 
+// What the patch of one image takes, computed from the inputs: by GenerateImage in one go, by
+// the window step by step ("Frequenzdaten berechnen", "Morsecode berechnen", the switches).
+struct ImageValues {
+    double OutputFrequency = 0;  // MHz, as requested: the error is measured from it
+    SynthesizerData Synthesizer;
+    MorseBitString Morse;
+    std::vector<std::uint8_t> IdentBytes;  // Morse's units packed
+    bool IdentEnabled = false;
+    bool ExternalKeying = false;
+};
+
+// The synthesizer data and the identification of the inputs. Throws InputError (inputs the
+// computation cannot use).
+ImageValues ComputeImageValues(const ImageInputs& inputs);
+
 // One patched image and the figures a report shows of it.
 struct GeneratedImage {
     SynthesizerData Synthesizer;
@@ -53,6 +68,10 @@ std::vector<std::string> TemplateChecksumWarnings(const TemplateRecords& records
 // Writes no file: WriteImageFile takes Records. Throws InputError (inputs the computation
 // cannot use) or FileError (a word the patch needs is missing from the template).
 GeneratedImage GenerateImage(const ImageInputs& inputs, const TemplateRecords& templateRecords,
+                             const std::filesystem::path& templatePath);
+// The same from values computed before: the one patch route of the window and the CLI. Throws
+// InputError (P1 or P2 outside 0 to 1048575) or FileError as above.
+GeneratedImage GenerateImage(const ImageValues& values, const TemplateRecords& templateRecords,
                              const std::filesystem::path& templatePath);
 
 }  // namespace wendalux

@@ -1,5 +1,7 @@
 #include "hexgen/hex_template.h"
 
+#include <algorithm>
+#include <stdexcept>
 #include <vector>
 
 #include "core/errors.h"
@@ -22,6 +24,11 @@ int PairValue(char high, char low) {
 }
 
 }  // namespace
+
+void TemplateRecords::ThrowRecordOutOfRange(int record) {
+    throw std::out_of_range("template record " + std::to_string(record) + " outside 1 to " +
+                            std::to_string(kTemplateRecordCount));
+}
 
 std::vector<std::string> ReadHexFileLines(const std::filesystem::path& path, std::size_t maxLines,
                                           std::string_view role) {
@@ -46,17 +53,15 @@ TemplateRecords ReadTemplate(const std::filesystem::path& path) {
                                   std::to_string(kTemplateRecordCount) + " Datensätze.");
     }
     TemplateRecords records;
-    for (int n = 1; n <= kTemplateRecordCount; ++n) {
-        records[n] = std::move(lines[n - 1]);
-    }
+    std::move(lines.begin(), lines.end(), records.begin());
     return records;
 }
 
 std::string HexFileBytes(const TemplateRecords& records) {
     std::string content;
     content.reserve(64 * kTemplateRecordCount);
-    for (int n = 1; n <= kTemplateRecordCount; ++n) {
-        content += records[n];
+    for (const std::string& record : records) {
+        content += record;
         content += "\r\n";
     }
     return content;

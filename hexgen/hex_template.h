@@ -13,9 +13,38 @@ constexpr const char* kTemplateFileName = "Wendalux.txt";
 constexpr const char* kHexFileName = "Wendalux.hex";
 
 constexpr int kTemplateRecordCount = 62;
-// The template's records as text, record n in entry n for n = 1 to 62; entry 0 and entries 63
-// to 70 stay empty.
-using TemplateRecords = std::array<std::string, 71>;
+
+// The template's 62 records as text, each without its line end, addressed by record number: the
+// first record is records[1], the last records[62], as the template's lines are counted.
+class TemplateRecords {
+  public:
+    using Storage = std::array<std::string, kTemplateRecordCount>;
+
+    std::string& operator[](int record) { return records_[IndexOf(record)]; }
+    const std::string& operator[](int record) const { return records_[IndexOf(record)]; }
+
+    // Records 1 to 62 in order.
+    Storage::iterator begin() { return records_.begin(); }
+    Storage::iterator end() { return records_.end(); }
+    Storage::const_iterator begin() const { return records_.begin(); }
+    Storage::const_iterator end() const { return records_.end(); }
+    static constexpr std::size_t size() { return kTemplateRecordCount; }
+
+    friend bool operator==(const TemplateRecords&, const TemplateRecords&) = default;
+
+  private:
+    // A record number outside 1 to 62 is a fault of the caller, never of a file read: it throws
+    // std::out_of_range.
+    static std::size_t IndexOf(int record) {
+        if (record < 1 || record > kTemplateRecordCount) {
+            ThrowRecordOutOfRange(record);
+        }
+        return static_cast<std::size_t>(record - 1);
+    }
+    [[noreturn]] static void ThrowRecordOutOfRange(int record);
+
+    Storage records_{};
+};
 
 // Bounds of every Intel HEX file read (the template and an inspected image): 62 records of a
 // few dozen characters need a few kilobytes; a larger file is refused unread.
@@ -35,7 +64,7 @@ std::vector<std::string> ReadHexFileLines(const std::filesystem::path& path, std
 // missing or unreadable, beyond the bounds above, fewer than 62 lines).
 TemplateRecords ReadTemplate(const std::filesystem::path& path);
 
-// Entries 1 to 62, each followed by CR LF.
+// Records 1 to 62, each followed by CR LF.
 std::string HexFileBytes(const TemplateRecords& records);
 // Writes HexFileBytes atomically; throws FileError.
 void WriteImageFile(const std::filesystem::path& path, const TemplateRecords& records);

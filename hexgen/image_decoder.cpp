@@ -58,8 +58,7 @@ TemplateImage ReadTemplateImage(const TemplateRecords& records,
     RequireEveryPatchPoint(image.Words, templatePath);
     std::vector<ImageDefect> defects;
     // A wrong checksum in the template is copied as read; it does not change the memory.
-    image.Memory = ReadIntelHex({records.begin() + 1, records.begin() + kTemplateRecordCount + 1},
-                                defects, false);
+    image.Memory = ReadIntelHex({records.begin(), records.end()}, defects, false);
     if (!defects.empty()) {
         ThrowTemplateFault(templatePath, defects.front().Line, defects.front().Message);
     }
@@ -259,8 +258,7 @@ int LineOfWord(const HexMemory& memory, std::uint32_t word) {
 
 HexMemory MemoryOfRecords(const TemplateRecords& records) {
     std::vector<ImageDefect> ignored;
-    return ReadIntelHex({records.begin() + 1, records.begin() + kTemplateRecordCount + 1}, ignored,
-                        false);
+    return ReadIntelHex({records.begin(), records.end()}, ignored, false);
 }
 
 std::optional<std::uint32_t> FirstDifferentWord(const HexMemory& image, const HexMemory& expected) {

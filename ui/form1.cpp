@@ -8,12 +8,7 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScreen>
-#include <QScrollArea>
-#include <QStyle>
 #include <QTextOption>
-#include <QWindow>
-#include <algorithm>
 #include <exception>
 #include <limits>
 #include <string>
@@ -27,6 +22,7 @@
 #include "hexgen/hex_template.h"
 #include "hexgen/morse.h"
 #include "hexgen/patcher.h"
+#include "hexgen/save_refusal.h"
 #include "hexgen/synthesizer.h"
 #include "ui/caption_frame.h"
 #include "ui/field_text.h"
@@ -42,34 +38,11 @@ namespace {
 
 constexpr double kStartFrequency = 144.3;
 
-// A title bar and thin borders, as most window managers draw them; assumed until the window
-// system tells the real frame.
-constexpr QMargins kTypicalFrame(4, 32, 4, 4);
-
 // The orange where the picture does not reach, and the picture from the top-left corner.
 void PaintFormBackground(QPainter& painter, const QRect& area, const QPixmap& background) {
     painter.fillRect(area, WindowBackgroundColor());
     painter.drawPixmap(0, 0, background);
 }
-
-// The form's client area when it scrolls: the window's background behind the same controls.
-class FormCanvas : public QWidget {
-  public:
-    FormCanvas(const QPixmap& background, const QSize& size) : background_(background) {
-        setObjectName(QStringLiteral("Form1Canvas"));
-        setFixedSize(size);
-        setAttribute(Qt::WA_OpaquePaintEvent);
-    }
-
-  protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        PaintFormBackground(painter, rect(), background_);
-    }
-
-  private:
-    const QPixmap background_;  // shares the window's picture
-};
 
 QGroupBox* CreateFrame(QWidget* window, const char* name, const char* caption,
                        const QRect& geometry) {
@@ -101,8 +74,8 @@ QPlainTextEdit* CreateMultiLineField(QGroupBox* frame, const char* name, const Q
     field->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     field->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     field->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-    // Long runs of 0 and 1 have no blanks to break at.
-    field->setWordWrapMode(QTextOption::WrapAnywhere);
+    // Typed text breaks between words; a word longer than the line anywhere.
+    field->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     field->setTabChangesFocus(true);
     return field;
 }
@@ -129,19 +102,6 @@ QPushButton* CreateFootButton(QWidget* window, const char* name, const char* cap
     button->setEnabled(enabled);
     button->setAutoDefault(false);
     return button;
-}
-
-// A typed text for a message: in German quotes, line breaks shown as " / ", long texts cut.
-std::string QuoteTyped(std::string text) {
-    constexpr std::size_t kShown = 40;
-    for (std::size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at)) {
-        text.replace(at, 2, " / ");
-    }
-    const QString shown = QString::fromStdString(text);
-    if (shown.size() > static_cast<qsizetype>(kShown)) {
-        text = shown.left(static_cast<qsizetype>(kShown)).toStdString() + "…";
-    }
-    return QuoteText(text);
 }
 
 }  // namespace
@@ -172,23 +132,20 @@ Form1::Form1(std::filesystem::path workingDirectory, MessagePresenter* messages,
     SetTabOrder();
     ConnectHandlers();
     Command3->setFocus();
+    fit_ = std::make_unique<FixedFormFit>(
+        this, QSize(kClientWidth, kClientHeight), FormControls(),
+        [background = background_](QPainter& painter, const QRect& area) {
+            PaintFormBackground(painter, area, background);
+        });
 }
 
 Form1::~Form1() {
-    // No field-leaving rule while the children are taken down.
+    // No field-leaving rule while the children are taken down. Taking the window down moves the
+    // focus and may change its screen: by then this is no longer a Form1, so the fit's watches
+    // go first.
     Text2->removeEventFilter(this);
     Text3->removeEventFilter(this);
-    for (const QMetaObject::Connection& connection : screenWatch_) {
-        disconnect(connection);
-    }
-    // Taking the window down moves the focus and may change its screen: by then this is no
-    // longer a Form1, so nothing may reach its handlers.
-    for (const QMetaObject::Connection& connection : windowWatch_) {
-        disconnect(connection);
-    }
-    if (windowWatched_ && windowHandle() != nullptr) {
-        windowHandle()->removeEventFilter(this);
-    }
+    fit_.reset();
 }
 
 // Controls are created in tab order, so that the focus chain needs no repair.
@@ -219,6 +176,7 @@ void Form1::CreateControls() {
                          TwipsRect(1320, 4800, 6255, 5295));
     Text1 = CreateMultiLineField(Frame5, "Text1", TwipsRect(120, 360, 6015, 4815), "Text1\r\n",
                                  "1 ist eine Zeiteinheit Ton, 0 ist eine Zeiteinheit Pause");
+    Text1->setWordWrapMode(QTextOption::WrapAnywhere);
 
     Command2 = CreateStepButton(this, "Command2", "externe Morsetaste",
                                 TwipsRect(5040, 1200, 1695, 615), "externe Tastung über MCLR");
@@ -274,16 +232,9 @@ bool Form1::Attempt(const std::function<void()>& step) {
 }
 
 bool Form1::eventFilter(QObject* watched, QEvent* event) {
-    // Exposed, the window knows its real frame.
-    if (watched == windowHandle() && event->type() == QEvent::Expose) {
-        if (FrameMargins() != fittedFrame_) {
-            FitToScreen();
-        }
-        return QWidget::eventFilter(watched, event);
-    }
     // A context menu opened on the field does not leave it, nor does the field moving into or
     // out of the scroll area.
-    if (event->type() == QEvent::FocusOut && !movingControls_ &&
+    if (event->type() == QEvent::FocusOut && !(fit_ && fit_->MovingControls()) &&
         static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason) {
         if (watched == Text2) {
             LeaveFrequencyField();
@@ -308,49 +259,19 @@ void Form1::LeaveNumberFields() {
     LeaveCorrectionField();
 }
 
-Form1::SaveRefusal Form1::ChangesSinceComputation() const {
-    SaveRefusal refusal;
-    QStringList changes;
-    if (computedFrequency_ && State.OutputFrequency != *computedFrequency_) {
-        changes.append(
-            QString::fromUtf8("Die Frequenz wurde seit „Frequenzdaten berechnen“ geändert (" +
-                              ShortestDecimal(*computedFrequency_) + " → " +
-                              ShortestDecimal(State.OutputFrequency) + " MHz)."));
-        refusal.NamesFrequencyData = true;
+// The summary's sentences break between words. Runs of units and the joined records break
+// anywhere: the records' leading ":" would otherwise stand alone on the first line, since the
+// line may break after it and the records behind it are longer than a line.
+void Form1::ShowOutput(std::string_view text, QTextOption::WrapMode wrap) {
+    Text1->setWordWrapMode(wrap);
+    ReplaceFieldText(Text1, text);
+}
+
+void Form1::DisableStep(QPushButton* button) {
+    if (focusWidget() == button) {
+        Command3->setFocus(Qt::OtherFocusReason);
     }
-    const double factor = ParseNumber(ReadFieldText(Text3));
-    if (computedFactor_ && factor != *computedFactor_) {
-        changes.append(QString::fromUtf8(
-            "Der Korrekturfaktor wurde seit „Frequenzdaten berechnen“ geändert (" +
-            ShortestDecimal(*computedFactor_) + " → " + ShortestDecimal(factor) + ")."));
-        refusal.NamesFrequencyData = true;
-    }
-    if (refusal.NamesFrequencyData) {
-        changes.append(QString::fromUtf8("Bitte „Frequenzdaten berechnen“ erneut drücken."));
-    }
-    if (State.IdentStatus == "ein") {
-        // Compared as the encoder reads them: texts that give the same Morse code are equal.
-        const std::string ident = ReadFieldText(Text5);
-        const std::string encoded = encodedIdent_.value_or("");
-        if (EncodeIdentification(State, ident).Bits != EncodeIdentification(State, encoded).Bits) {
-            changes.append(QString::fromUtf8(
-                encodedIdent_ ? "Der Kennungstext wurde seit „Morsecode berechnen“ geändert (" +
-                                    QuoteTyped(encoded) + " → " + QuoteTyped(ident) +
-                                    "). Bitte „Morsecode berechnen“ erneut drücken."
-                              : "Der Kennungstext " + QuoteTyped(ident) +
-                                    " ist noch nicht kodiert, die Kennung ist aber eingeschaltet. "
-                                    "Bitte „Morsecode berechnen“ drücken."));
-            refusal.NamesMorseCode = true;
-        }
-    }
-    if (changes.isEmpty()) {
-        return refusal;
-    }
-    changes.append(QString::fromUtf8("„save HEX“ hat ") +
-                   QString::fromStdString(QuotePath(HexPath())) +
-                   QString::fromUtf8(" nicht geschrieben."));
-    refusal.Text = changes.join(QLatin1Char('\n'));
-    return refusal;
+    button->setEnabled(false);
 }
 
 void Form1::paintEvent(QPaintEvent*) {
@@ -372,157 +293,16 @@ void Form1::setVisible(bool visible) {
     QWidget::setVisible(visible);
 }
 
-void Form1::showEvent(QShowEvent* event) {
-    WatchScreen();
-    if (FrameMargins() != fittedFrame_) {
-        FitToScreen();
-    }
-    QWidget::showEvent(event);
-}
-
-void Form1::moveEvent(QMoveEvent* event) {
-    // A window manager puts its frame around the window after it is shown.
-    if (isVisible() && FrameMargins() != fittedFrame_) {
-        FitToScreen();
-    }
-    QWidget::moveEvent(event);
-}
-
-QMargins Form1::FrameMargins() const {
-    const QWindow* window = windowHandle();
-    if (window == nullptr) {
-        return kTypicalFrame;
-    }
-    const QMargins frame = window->frameMargins();
-    // Until the window is on the screen, a window manager has not yet framed it.
-    return frame.isNull() && !window->isExposed() ? kTypicalFrame : frame;
-}
-
 void Form1::FitToScreen() {
-    QScreen* const onScreen = screen();
-    if (fitting_ || onScreen == nullptr) {
-        return;
-    }
-    fitting_ = true;
-    const QRect area = onScreen->availableGeometry();
-    fittedFrame_ = FrameMargins();
-    const ScreenFit fit =
-        FitToArea(QSize(kClientWidth, kClientHeight), fittedFrame_, area.size(),
-                  style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this));
-    if (fit.Scrolls) {
-        EnterScrollArea();
-    } else {
-        LeaveScrollArea();
-    }
-    if (minimumSize() != fit.Client || maximumSize() != fit.Client) {
-        setFixedSize(fit.Client);
-    }
-    if (scrolling_) {
-        scrollArea_->setGeometry(rect());
-        KeepOnArea(area);
-    }
-    fitting_ = false;
+    fit_->Fit();
 }
 
-void Form1::EnterScrollArea() {
-    if (scrolling_) {
-        return;
-    }
-    if (scrollArea_ == nullptr) {
-        scrollArea_ = new QScrollArea(this);
-        scrollArea_->setObjectName(QStringLiteral("Form1ScrollArea"));
-        scrollArea_->setFrameShape(QFrame::NoFrame);
-        scrollArea_->setFocusPolicy(Qt::NoFocus);
-        canvas_ = new FormCanvas(background_, QSize(kClientWidth, kClientHeight));
-        scrollArea_->setWidget(canvas_);
-    }
-    MoveFormControlsTo(canvas_);
-    scrollArea_->setGeometry(rect());
-    scrollArea_->show();
-    scrolling_ = true;
+QScrollArea* Form1::FormScrollArea() const {
+    return fit_->ScrollArea();
 }
 
-void Form1::LeaveScrollArea() {
-    if (!scrolling_) {
-        return;
-    }
-    scrolling_ = false;
-    MoveFormControlsTo(this);
-    scrollArea_->hide();
-}
-
-// The focus chain stays as it is: the controls remain in the same window. A control that
-// changes its parent is hidden on the way, which would send the focus on; it comes back.
-void Form1::MoveFormControlsTo(QWidget* parent) {
-    QWidget* const focused = QApplication::focusWidget();
-    const bool focusInForm = focused != nullptr && isAncestorOf(focused);
-    movingControls_ = true;
-    for (QWidget* control : FormControls()) {
-        const QRect geometry = control->geometry();
-        control->setParent(parent);
-        control->setGeometry(geometry);
-        control->show();
-    }
-    movingControls_ = false;
-    if (focusInForm) {
-        focused->setFocus(Qt::OtherFocusReason);
-    }
-}
-
-void Form1::KeepOnArea(const QRect& area) {
-    const QMargins frame = FrameMargins();
-    const QSize outer = size().grownBy(frame);
-    if (!isVisible()) {
-        // Not yet placed: at the top of the area, in the middle across.
-        move(area.left() + std::max(0, (area.width() - outer.width()) / 2), area.top());
-        return;
-    }
-    // Worked out from the client area and the frame as the window system reports it now:
-    // the position of the frame that Qt keeps may still be the one from before the frame.
-    const QPoint at = geometry().topLeft() - QPoint(frame.left(), frame.top());
-    const QPoint kept(
-        std::clamp(at.x(), area.left(), std::max(area.left(), area.right() + 1 - outer.width())),
-        std::clamp(at.y(), area.top(), std::max(area.top(), area.bottom() + 1 - outer.height())));
-    if (kept != at) {
-        setGeometry(QRect(kept + QPoint(frame.left(), frame.top()), size()));
-    }
-}
-
-void Form1::WatchScreen() {
-    if (!windowWatched_ && windowHandle() != nullptr) {
-        windowWatched_ = true;
-        windowHandle()->installEventFilter(this);
-        windowWatch_ = {connect(windowHandle(), &QWindow::screenChanged, this,
-                                [this] {
-                                    WatchScreen();
-                                    FitToScreen();
-                                }),
-                        connect(qApp, &QApplication::focusChanged, this,
-                                [this](QWidget*, QWidget* now) { ShowFocusedControl(now); })};
-    }
-    QScreen* const onScreen = screen();
-    if (onScreen == watchedScreen_) {
-        return;
-    }
-    for (const QMetaObject::Connection& connection : screenWatch_) {
-        disconnect(connection);
-    }
-    screenWatch_.clear();
-    watchedScreen_ = onScreen;
-    if (onScreen == nullptr) {
-        return;
-    }
-    const auto refit = [this] { FitToScreen(); };
-    screenWatch_ = {connect(onScreen, &QScreen::geometryChanged, this, refit),
-                    connect(onScreen, &QScreen::availableGeometryChanged, this, refit),
-                    connect(onScreen, &QScreen::logicalDotsPerInchChanged, this, refit),
-                    connect(onScreen, &QScreen::physicalDotsPerInchChanged, this, refit)};
-}
-
-void Form1::ShowFocusedControl(QWidget* now) {
-    if (scrolling_ && now != nullptr && canvas_->isAncestorOf(now)) {
-        scrollArea_->ensureWidgetVisible(now);
-    }
+bool Form1::Scrolls() const {
+    return fit_->Scrolls();
 }
 
 void Form1::Form_Load() {
@@ -537,14 +317,14 @@ void Form1::Form_Load() {
     // Texts set by the program get the lower bounds at once.
     LeaveNumberFields();
     // The stored texts enabled these; nothing has been edited yet.
-    Command6->setEnabled(false);
-    Command9->setEnabled(false);
+    DisableStep(Command6);
+    DisableStep(Command9);
 
     LoadTemplate(State, TemplatePath());
     ReplaceFieldText(Text1, "");
     BuildMorseTable(State.MorseTable);
     State.OutputFrequency = kStartFrequency;
-    State.IdentStatus = "aus";
+    State.IdentStatus = false;  // the status field reads "aus"
     State.ExternalKeying = false;
 }
 
@@ -569,9 +349,9 @@ void Form1::Text3_Change() {
 }
 
 void Form1::Text4_Change() {
-    State.IdentStatus = ReadFieldText(Text4);
-    if (State.IdentStatus == "ein") {
-        Command2->setEnabled(false);
+    State.IdentStatus = ReadFieldText(Text4) == "ein";
+    if (State.IdentStatus) {
+        DisableStep(Command2);
     }
 }
 
@@ -588,7 +368,7 @@ void Form1::Command6_Click() {
     std::string summary;
     const bool computed = Attempt([&] {
         LoadTemplate(State, TemplatePath());
-        const SynthesizerData data = ComputeSynthesizerData(State, ReadFieldText(Text3));
+        const SynthesizerData& data = ComputeSynthesizerData(State, ReadFieldText(Text3));
         summary =
             FrequencySummary(data, State.OutputFrequency,
                              TemplateChecksumWarnings(State.TemplateLines, TemplatePath(), false));
@@ -598,9 +378,9 @@ void Form1::Command6_Click() {
         State.TemplateAsRead = earlierAsRead;
         return;
     }
-    computedFrequency_ = State.OutputFrequency;
-    computedFactor_ = ParseNumber(ReadFieldText(Text3));
-    ReplaceFieldText(Text1, summary);
+    computed_.Frequency = State.OutputFrequency;
+    computed_.CorrectionFactor = ParseNumber(ReadFieldText(Text3));
+    ShowOutput(summary, QTextOption::WrapAtWordBoundaryOrAnywhere);
     MarkStepDone(Command6);
     Command1->setEnabled(true);
     Command6->setEnabled(true);
@@ -611,7 +391,7 @@ void Form1::Command9_Click() {
     LeaveNumberFields();
     const std::string ident = ReadFieldText(Text5);
     const MorseBitString morse = EncodeIdentification(State, ident);
-    ReplaceFieldText(Text1, morse.Bits);
+    ShowOutput(morse.Bits, QTextOption::WrapAnywhere);
     if (morse.Truncated) {
         ShowMessage(QString::fromUtf8(kMorseTruncatedMessage));
     }
@@ -619,11 +399,10 @@ void Form1::Command9_Click() {
     if (!paused.empty()) {
         ShowMessage(PauseNotice(paused));
     }
-    // The bit string lives in the output box until it is packed.
-    PackMorseBits(State, ReadFieldText(Text1));
-    encodedIdent_ = ident;
+    StoreIdentification(State, morse);
+    computed_.IdentText = ident;
     ReplaceFieldText(Text4, "ein");
-    State.IdentStatus = "ein";
+    State.IdentStatus = true;
     State.ExternalKeying = false;
     MarkStepDone(Command9);
 }
@@ -640,8 +419,13 @@ void Form1::Command1_Click() {
     LeaveNumberFields();
     // The file must be the one the screen shows: nothing is written after a change of the
     // frequency, the factor or the switched-on identification since it was computed.
-    const SaveRefusal refusal = ChangesSinceComputation();
-    if (!refusal.Text.isEmpty()) {
+    const SaveRefusal refusal = RefuseSave(computed_,
+                                           {.Frequency = State.OutputFrequency,
+                                            .CorrectionFactor = ParseNumber(ReadFieldText(Text3)),
+                                            .IdentEnabled = State.IdentStatus,
+                                            .IdentText = ReadFieldText(Text5)},
+                                           HexPath());
+    if (!refusal.Text.empty()) {
         // A message never sends the user to a disabled button.
         if (refusal.NamesFrequencyData) {
             Command6->setEnabled(true);
@@ -649,24 +433,25 @@ void Form1::Command1_Click() {
         if (refusal.NamesMorseCode) {
             Command9->setEnabled(true);
         }
-        ShowMessage(refusal.Text);
+        ShowMessage(QString::fromStdString(refusal.Text));
         return;
     }
     // Patches a fresh copy of the records as read, so a second "save HEX" writes a correct file
     // too, whatever happened to the template file since. When nothing was written, the records
     // stay as they were.
     const TemplateRecords earlierLines = State.TemplateLines;
+    Transmission transmits = Transmission::IdentificationAndCarrier;
     if (!Attempt([&] {
-            PatchTemplate(State, TemplatePath());
+            transmits = PatchTemplate(State, TemplatePath()).Transmits;
             WriteHexFile(State, HexPath());
         })) {
         State.TemplateLines = earlierLines;
         return;
     }
-    ReplaceFieldText(Text1, SynthesizerRecordsText(State.TemplateLines));
-    Command6->setEnabled(false);
-    Command9->setEnabled(false);
-    Command1->setEnabled(false);
+    ShowOutput(SavedHexText(State.TemplateLines, HexPath(), transmits), QTextOption::WrapAnywhere);
+    DisableStep(Command6);
+    DisableStep(Command9);
+    DisableStep(Command1);
 }
 
 void Form1::Command3_Click() {

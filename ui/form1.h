@@ -2,17 +2,16 @@
 
 #include <QColor>
 #include <QList>
-#include <QMargins>
-#include <QMetaObject>
 #include <QPixmap>
-#include <QPointer>
+#include <QTextOption>
 #include <QWidget>
 #include <filesystem>
 #include <functional>
 #include <memory>
-#include <optional>
 #include <string>
+#include <string_view>
 
+#include "hexgen/save_refusal.h"
 #include "ui/generator_state.h"
 #include "ui/message_presenter.h"
 
@@ -20,23 +19,19 @@ class QGroupBox;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
-class QScreen;
 class QScrollArea;
 
 namespace wendalux {
 
+class FixedFormFit;
 class StepButton;
 
 // The program's one window: three small frames with the frequency, correction factor and
 // identification status, the identification text, the output box and five buttons that lead
 // the user from the frequency data to Wendalux.hex.
 //
-// Where the window with its frame fits the area its screen offers, the controls stand directly
-// in the window's fixed client area of 653 × 785. Where it does not (a small screen, a large
-// scale factor), the same form, control for control, moves into a scroll area that fits: the
-// window is then smaller, scrolls with its scroll bars and the wheel, and brings the control
-// that takes the keyboard focus into view. The rule is applied again when the window moves to
-// another screen or the screen changes its geometry or scale.
+// The form is 653 × 785; where the window does not fit its screen, FixedFormFit puts the form
+// into a scroll area.
 class Form1 : public QWidget {
     Q_OBJECT
 
@@ -68,13 +63,13 @@ class Form1 : public QWidget {
 
     const std::filesystem::path& WorkingDirectory() const { return workingDirectory_; }
 
-    // Fits the window to the available area of its screen (see above); shown, it is also kept
-    // on that area. Runs before the window is first shown and on every change of its screen.
+    // Fits the window to the available area of its screen (FixedFormFit). Runs before the
+    // window is first shown and on every change of its screen.
     void FitToScreen();
     // The scroll area that holds the form while the window does not fit its screen; null or
     // hidden while it fits.
-    QScrollArea* FormScrollArea() const { return scrollArea_; }
-    bool Scrolls() const { return scrolling_; }
+    QScrollArea* FormScrollArea() const;
+    bool Scrolls() const;
     void setVisible(bool visible) override;
 
     // The one record of working state; every handler reads and changes it directly.
@@ -99,8 +94,6 @@ class Form1 : public QWidget {
 
   protected:
     void paintEvent(QPaintEvent* event) override;
-    void showEvent(QShowEvent* event) override;
-    void moveEvent(QMoveEvent* event) override;
     // Leaving the frequency or correction field applies its lower bound.
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -123,51 +116,27 @@ class Form1 : public QWidget {
     void LeaveCorrectionField();
     void LeaveNumberFields();
 
-    // What changed on the screen since the values the patch would use were computed, one German
-    // sentence each with the button to press, and which buttons the text names; an empty text
-    // when the file would match the screen.
-    struct SaveRefusal {
-        QString Text;
-        bool NamesFrequencyData = false;  // "Frequenzdaten berechnen"
-        bool NamesMorseCode = false;      // "Morsecode berechnen"
-    };
-    SaveRefusal ChangesSinceComputation() const;
+    // Replaces the output box's text, wrapped as its content needs.
+    void ShowOutput(std::string_view text, QTextOption::WrapMode wrap);
+
+    // Disables a step's button; when it has the focus, the focus goes to "Ende" first, so that
+    // the next key pressed never lands in a field.
+    void DisableStep(QPushButton* button);
 
     // The frames and buttons that stand in the client area, in creation order.
     QList<QWidget*> FormControls() const;
-    void MoveFormControlsTo(QWidget* parent);
-    void EnterScrollArea();
-    void LeaveScrollArea();
-    // The window's frame as the window system draws it, or a typical one while it is unknown.
-    QMargins FrameMargins() const;
-    // Moves the window, frame included, onto area where it reaches beyond it.
-    void KeepOnArea(const QRect& area);
-    void WatchScreen();
-    void ShowFocusedControl(QWidget* now);
 
     std::filesystem::path workingDirectory_;
     MessageBoxPresenter messageBoxes_;
     MessagePresenter* messages_;
     QPixmap background_;
 
-    // The frequency and correction factor as the last "Frequenzdaten berechnen" read them.
-    std::optional<double> computedFrequency_;
-    std::optional<double> computedFactor_;
-    // The identification text (CR LF breaks) the last "Morsecode berechnen" encoded.
-    std::optional<std::string> encodedIdent_;
+    // The frequency and correction factor as the last "Frequenzdaten berechnen" read them, and
+    // the identification text (CR LF breaks) the last "Morsecode berechnen" encoded.
+    ComputedInputs computed_;
 
-    // The scroll area and the form's canvas inside it, made when first needed.
-    QScrollArea* scrollArea_ = nullptr;
-    QWidget* canvas_ = nullptr;
-    bool scrolling_ = false;
-    bool fitting_ = false;
-    // While the controls change their parent, focus moving between them is not the user's.
-    bool movingControls_ = false;
-    QMargins fittedFrame_;
-    QPointer<QScreen> watchedScreen_;
-    QList<QMetaObject::Connection> screenWatch_;
-    QList<QMetaObject::Connection> windowWatch_;  // the window's screen and the focus
-    bool windowWatched_ = false;
+    // Taken down before the window stops being a Form1, with every watch it holds.
+    std::unique_ptr<FixedFormFit> fit_;
 };
 
 // Turns a button pure green: its step has been carried out.

@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "core/number_parser.h"
+#include "hexgen/patcher.h"
 
 namespace wendalux {
 
@@ -30,7 +31,7 @@ std::string FrequencySummary(const SynthesizerData& data, double requestedFreque
         const double errorHz = FrequencyErrorHz(data, requestedFrequency);
         deviation = SignedThreeDigits(errorHz) +
                     " Hz = " + SignedThreeDigits(errorHz / requestedFrequency) + " ppm";
-        pll = ShortestDecimal(PllFrequency(data)) + " MHz";
+        pll = ReadableDecimal(PllFrequency(data)) + " MHz";
     } catch (const std::invalid_argument&) {
         // Not reached for data that ComputeSynthesizer accepted.
         const std::string none = "nicht berechenbar (Synthesizerdaten außerhalb des Bereichs)";
@@ -45,7 +46,7 @@ std::string FrequencySummary(const SynthesizerData& data, double requestedFreque
     summary += "Teiler: " + std::to_string(data.Divider) + " (Code " +
                DividerCodeText(data.DividerCode) + ")\r\n";
     summary += "PLL-Frequenz: " + pll + "\r\n";
-    summary += "Korrigierte Referenz: " + ShortestDecimal(data.CorrectedReference) + " MHz\r\n";
+    summary += "Korrigierte Referenz: " + ReadableDecimal(data.CorrectedReference) + " MHz\r\n";
     std::vector<std::string> warnings;
     try {
         warnings = SynthesizerWarnings(data);
@@ -57,6 +58,17 @@ std::string FrequencySummary(const SynthesizerData& data, double requestedFreque
         summary += "Warnung: " + warning + "\r\n";
     }
     return summary;
+}
+
+std::string SavedHexText(const TemplateRecords& records, const std::filesystem::path& written,
+                         Transmission transmits) {
+    std::error_code failed;
+    std::filesystem::path whole = std::filesystem::absolute(written, failed);
+    if (failed) {
+        whole = written;
+    }
+    return SynthesizerRecordsText(records) + "\r\nAusgabe: " + whole.lexically_normal().string() +
+           " geschrieben\r\nSendet: " + TransmissionText(transmits);
 }
 
 }  // namespace wendalux

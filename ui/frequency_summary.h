@@ -1,9 +1,12 @@
 #pragma once
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "hexgen/hex_template.h"
 #include "hexgen/synthesizer.h"
+#include "hexgen/template_layout.h"
 
 namespace wendalux {
 
@@ -11,11 +14,19 @@ namespace wendalux {
 // lines, each ended with CR LF: the frequency the synthesizer produces (shortest decimal that
 // reads back to the exact achieved frequency, so the error shows), the deviation in Hz and ppm,
 // the divider and its code, the PLL frequency (corrected reference × ratio, exact, rounded
-// once) and the corrected reference.
+// once) and the corrected reference, these two as the command line shows figures
+// (ReadableDecimal: 27.75, not 27.750000000000004).
 // Then a line "Warnung: …" for every rated range of the synthesizer the setting leaves and for
 // every warning about the template.
 std::string FrequencySummary(const SynthesizerData& data, double requestedFrequency,
                              const std::vector<std::string>& templateWarnings = {});
+
+// The output box after "save HEX": the four patched synthesizer records joined without a
+// separator, then a line naming the file written by its whole path and one saying what the
+// beacon transmits, in the command line's words:
+//   ":0600...:0400...\r\nAusgabe: /home/…/Wendalux.hex geschrieben\r\nSendet: Kennung und Träger"
+std::string SavedHexText(const TemplateRecords& records, const std::filesystem::path& written,
+                         Transmission transmits);
 
 // A small number with three significant digits in plain decimal notation and a sign:
 // -0.00621, +0.0000430, 0.

@@ -54,9 +54,9 @@ std::string GenerationJson(const GenerationResult& result) {
     object.Add("ident_bytes", JsonStringArray(ByteTexts(result.Image.IdentBytes)));
     object.Add("unencoded_characters", JsonStringArray(result.Image.Morse.Unencoded));
     const TemplateRecords& records = result.Image.Records;
-    object.Add("synthesizer_records", JsonStringArray(std::vector<std::string>(
-                                          records.begin() + kFirstSynthesizerRecord,
-                                          records.begin() + kLastSynthesizerRecord + 1)));
+    object.Add("synthesizer_records",
+               JsonStringArray(std::vector<std::string>(&records[kFirstSynthesizerRecord],
+                                                        &records[kLastSynthesizerRecord] + 1)));
     object.Add("output", result.Output ? JsonString(result.Output->string()) : "null");
     object.Add("wav", result.Wav ? JsonString(result.Wav->string()) : "null");
     object.Add("transmits", JsonString(TransmissionKey(result.Image.Transmits)));

@@ -83,5 +83,28 @@ TEST(ShortestDecimal, ReadsBackToTheSameDouble) {
     EXPECT_EQ(ShortestDecimal(144.3), "144.3");
 }
 
+// The figures of the window's summary and the command line's report: twelve significant digits,
+// so that the last bits of a product do not show as ...000000004.
+TEST(ReadableDecimal, ShowsTwelveSignificantDigits) {
+    const struct {
+        double Value;
+        const char* Text;
+    } cases[] = {
+        {25 * 1.11, "27.75"},  // 27.750000000000004 in double
+        {25.002999999999997, "25.003"},
+        {144.3, "144.3"},
+        {0, "0"},
+        {1048575, "1048575"},
+        {-0.125, "-0.125"},
+        {969.6000000000001, "969.6"},
+        {144.29999999988, "144.3"},  // rounded at the twelfth digit
+        {123456.789012345, "123456.789012"},
+        {1e-7, "1e-07"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ReadableDecimal(c.Value), c.Text) << ShortestDecimal(c.Value);
+    }
+}
+
 }  // namespace
 }  // namespace wendalux

@@ -55,8 +55,10 @@ TEST(HexTemplate, LoadsSixtyTwoRecordsAndWritesThemWithCrLf) {
     for (int n = 1; n <= kTemplateRecordCount; ++n) {
         EXPECT_EQ(records[n], fixture[n]);
     }
-    EXPECT_TRUE(records[0].empty());
-    EXPECT_TRUE(records[63].empty());
+    // Record numbers count from 1, as the template's lines do.
+    EXPECT_EQ(records.size(), static_cast<std::size_t>(kTemplateRecordCount));
+    EXPECT_THROW(static_cast<void>(records[0]), std::out_of_range);
+    EXPECT_THROW(static_cast<void>(records[kTemplateRecordCount + 1]), std::out_of_range);
     WriteBytes(folder / "Wendalux.hex", "an older, longer file that must be replaced entirely");
     WriteImageFile(folder / "Wendalux.hex", records);
     EXPECT_EQ(ReadBytes(folder / "Wendalux.hex"), JoinRecords(fixture));

@@ -20,7 +20,7 @@ static_assert(kDividerRecord == kFirstSynthesizerRecord + 3);
 inline TemplateRecords FixtureTemplate() {
     const FixtureRecordArray fixture = FixtureRecords();
     TemplateRecords records{};
-    std::copy(fixture.begin(), fixture.end(), records.begin());
+    std::copy(fixture.begin() + 1, fixture.end(), records.begin());  // fixture[0] is unused
     return records;
 }
 

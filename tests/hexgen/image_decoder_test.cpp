@@ -31,7 +31,7 @@ class ImageDecoder : public ::testing::Test {
     }
 
     static std::vector<std::string> Lines(const TemplateRecords& records) {
-        return {records.begin() + 1, records.begin() + 1 + kTemplateRecordCount};
+        return {records.begin(), records.end()};
     }
 
     TemplateRecords templateRecords_;

@@ -112,9 +112,9 @@ class Form1FieldsTest : public QObject {
         QCOMPARE(form->Text3->text(), shown);
         // The correction factor has no copy in the state. A new factor can be computed on its
         // own: every change enables "Frequenzdaten berechnen", as a change of the frequency does.
-        QCOMPARE(EnabledButtons(*form), (ButtonStates{true, false, false, false, true}));
+        QCOMPARE(EnabledButtons(*form), (ButtonStates{.Command6 = true}));
         QCOMPARE(form->State.OutputFrequency, before.OutputFrequency);
-        QCOMPARE(form->State.CorrectedReference, before.CorrectedReference);
+        QVERIFY(!form->State.Synthesizer && !before.Synthesizer);
     }
 
     void lowerBoundWhenTheFieldIsLeft_data() {
@@ -168,9 +168,10 @@ class Form1FieldsTest : public QObject {
             QVERIFY2(messages.Messages.isEmpty(), qPrintable(messages.Messages.join('\n')));
             const SynthesizerData data =
                 ComputeSynthesizer(25, ParseNumber(form->Text3->text().toStdString()), frequency);
-            QCOMPARE(form->State.CorrectedReference, data.CorrectedReference);
-            QCOMPARE(form->State.P1, data.P1);
-            QCOMPARE(form->State.P2, data.P2);
+            QVERIFY(form->State.Synthesizer);
+            QCOMPARE(form->State.Synthesizer->CorrectedReference, data.CorrectedReference);
+            QCOMPARE(form->State.Synthesizer->P1, data.P1);
+            QCOMPARE(form->State.Synthesizer->P2, data.P2);
         }
     }
 
@@ -197,16 +198,16 @@ class Form1FieldsTest : public QObject {
         form->Text4->setFocus();
         form->Text4->selectAll();
         QTest::keyClick(form->Text4, Qt::Key_Delete);
-        QCOMPARE(form->State.IdentStatus, std::string());
+        QVERIFY(!form->State.IdentStatus);
         for (const QChar c : typed) {
             QTest::keyClick(form->Text4, c.toLatin1());
-            QCOMPARE(QString::fromStdString(form->State.IdentStatus), form->Text4->text());
+            QCOMPARE(form->State.IdentStatus, form->Text4->text() == QLatin1String("ein"));
         }
         QCOMPARE(form->Command2->isEnabled(), externalKeyStaysEnabled);
         // Typing "aus" afterwards never enables it again.
         Retype(form->Text4, QStringLiteral("aus"));
         QCOMPARE(form->Command2->isEnabled(), externalKeyStaysEnabled);
-        QCOMPARE(form->State.IdentStatus, std::string("aus"));
+        QVERIFY(!form->State.IdentStatus);
     }
 
     void identificationEditEnablesMorseButton() {

@@ -264,7 +264,11 @@ class Form1LookTest : public QObject {
             QCOMPARE(field->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
             QCOMPARE(field->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
             QCOMPARE(field->lineWrapMode(), QPlainTextEdit::WidgetWidth);
-            QCOMPARE(field->wordWrapMode(), QTextOption::WrapAnywhere);
+            // Typed text and the summary break between words; the output box's units and
+            // records anywhere (form1_steps_test checks which content gets which).
+            QCOMPARE(field->wordWrapMode(), field == form.Text5
+                                                ? QTextOption::WrapAtWordBoundaryOrAnywhere
+                                                : QTextOption::WrapAnywhere);
             QVERIFY(!field->isReadOnly());
             QVERIFY(field->tabChangesFocus());
             // A run of 512 units without a blank wraps at the right edge, many lines deep.

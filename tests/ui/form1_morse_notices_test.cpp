@@ -69,25 +69,23 @@ class Form1MorseNoticesTest : public QObject {
         // After it was closed the handler finished: cut bits packed, status "ein", green.
         QCOMPARE(form->Text4->text(), QStringLiteral("ein"));
         QVERIFY(form->Command9->FaceColor() == QColor(0, 255, 0));
-        for (std::size_t k = 1; k <= kIdentSlotCount; ++k) {
-            QCOMPARE(form->State.MorseHex[k], std::string("88"));
-        }
+        QCOMPARE(form->State.MorseBytes, std::vector<std::uint8_t>(kIdentSlotCount, 0x88));
     }
 
     void morseNoticeOnlyBeyond512Units_data() {
         QTest::addColumn<QString>("ident");
         QTest::addColumn<int>("notices");
-        QTest::addColumn<QString>("lastByte");
-        QTest::newRow("128 E: 512 units") << QString(128, QLatin1Char('E')) << 0 << "88";
-        QTest::newRow("129 E: cut") << QString(129, QLatin1Char('E')) << 1 << "88";
-        QTest::newRow("23 zeros: 506 units") << QString(23, QLatin1Char('0')) << 0 << "00";
-        QTest::newRow("24 zeros: cut") << QString(24, QLatin1Char('0')) << 1 << "3B";
+        QTest::addColumn<int>("lastByte");
+        QTest::newRow("128 E: 512 units") << QString(128, QLatin1Char('E')) << 0 << 0x88;
+        QTest::newRow("129 E: cut") << QString(129, QLatin1Char('E')) << 1 << 0x88;
+        QTest::newRow("23 zeros: 506 units") << QString(23, QLatin1Char('0')) << 0 << 0x00;
+        QTest::newRow("24 zeros: cut") << QString(24, QLatin1Char('0')) << 1 << 0x3B;
     }
 
     void morseNoticeOnlyBeyond512Units() {
         QFETCH(QString, ident);
         QFETCH(int, notices);
-        QFETCH(QString, lastByte);
+        QFETCH(int, lastByte);
         WorkingDirectory directory;
         RecordingPresenter messages;
         const auto form = StartWindow(directory, messages);
@@ -99,7 +97,8 @@ class Form1MorseNoticesTest : public QObject {
             QCOMPARE(messages.Owners.front(), form.get());
             QCOMPARE(form->Text1->toPlainText().size(), qsizetype{kMorseUnitLimit});
         }
-        QCOMPARE(QString::fromStdString(form->State.MorseHex[kIdentSlotCount]), lastByte);
+        QCOMPARE(form->State.MorseBytes.size(), kIdentSlotCount);
+        QCOMPARE(int{form->State.MorseBytes.back()}, lastByte);
     }
 
     void charactersWithoutASignAreNamed_data() {
@@ -146,9 +145,8 @@ class Form1MorseNoticesTest : public QObject {
         // The bits and bytes are the encoder's, whatever was named.
         const MorseBitString bits = BuildMorseBitString(form->State.MorseTable, identText);
         QCOMPARE(form->Text1->toPlainText(), QString::fromStdString(bits.Bits));
-        GeneratorState packed;
-        PackMorseBits(packed, bits.Bits);
-        QVERIFY(form->State.MorseHex == packed.MorseHex);
+        QCOMPARE(form->State.MorseUnits.Bits, bits.Bits);
+        QCOMPARE(form->State.MorseBytes, PackMorseUnits(bits.Bits));
         QCOMPARE(form->Text4->text(), QStringLiteral("ein"));
     }
 

@@ -1,6 +1,7 @@
 // "save HEX": the usual course writes the core's file for the same inputs, the file matches the
 // screen or nothing is written, the template is patched as it was read, and write failures leave
 // everything as it was.
+#include <QApplication>
 #include <QDir>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -79,7 +80,8 @@ class Form1SaveHexTest : public QObject {
             CoreHexFile(directory.StdPath(), form->Text3->text().toStdString(), outputFrequency,
                         CrLfFromFieldText(ident), externalKey);
         QCOMPARE(directory.Read("Wendalux.hex"), Bytes(expected));
-        // The output box shows the synthesizer records joined without separator.
+        // The output box shows the synthesizer records joined without separator, then the file
+        // written with its whole path and what the beacon transmits.
         bool allCrLf = false;
         const std::vector<std::string> lines = SplitCrLfLines(expected, allCrLf);
         QVERIFY(allCrLf);
@@ -88,8 +90,53 @@ class Form1SaveHexTest : public QObject {
         for (int record = kFirstSynthesizerRecord; record <= kLastSynthesizerRecord; ++record) {
             shown += lines[static_cast<std::size_t>(record - 1)];
         }
+        shown += "\nAusgabe: " + (directory.StdPath() / "Wendalux.hex").string() + " geschrieben";
+        shown +=
+            externalKey
+                ? "\nSendet: externe Tastung über MCLR (die Bake folgt der Taste, ohne Kennung)"
+                : "\nSendet: Kennung und Träger";
         QCOMPARE(form->Text1->toPlainText(), QString::fromStdString(shown));
         QCOMPARE(HexFileBytes(form->State.TemplateLines), expected);
+    }
+
+    // "save HEX" disables itself while it has the focus: the focus goes to "Ende", never on to
+    // a field, so that a key typed next changes nothing (the status field once took it and
+    // switched the identification off without a word).
+    void aKeyTypedAfterSaveHexChangesNoField_data() {
+        QTest::addColumn<bool>("byKeyboard");
+        QTest::newRow("space bar on the focused button") << true;
+        QTest::newRow("mouse click") << false;
+    }
+
+    void aKeyTypedAfterSaveHexChangesNoField() {
+        QFETCH(bool, byKeyboard);
+        WorkingDirectory directory;
+        RecordingPresenter messages;
+        const auto form = StartWindow(directory, messages);
+        QVERIFY(ShowActive(*form));
+        Retype(form->Text2, QStringLiteral("10.1"));
+        Retype(form->Text5, QStringLiteral("VVV"));
+        QTest::mouseClick(form->Command6, Qt::LeftButton);
+        QTest::mouseClick(form->Command9, Qt::LeftButton);
+        form->Command1->setFocus(Qt::TabFocusReason);
+        if (byKeyboard) {
+            QTest::keyClick(form->Command1, Qt::Key_Space);
+        } else {
+            QTest::mouseClick(form->Command1, Qt::LeftButton);
+        }
+        QVERIFY(directory.Exists(QStringLiteral("Wendalux.hex")));
+        QVERIFY(!form->Command1->isEnabled());
+        QCOMPARE(QApplication::focusWidget(), form->Command3);
+
+        const QStringList fields = {form->Text2->text(), form->Text3->text(), form->Text4->text(),
+                                    form->Text5->toPlainText()};
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_X);
+        QCOMPARE(form->Text4->text(), QStringLiteral("ein"));
+        QCOMPARE((QStringList{form->Text2->text(), form->Text3->text(), form->Text4->text(),
+                              form->Text5->toPlainText()}),
+                 fields);
+        QVERIFY(form->State.IdentStatus);
+        QVERIFY(messages.Messages.isEmpty());
     }
 
     void secondSaveHexWritesACorrectFile() {
@@ -185,11 +232,14 @@ class Form1SaveHexTest : public QObject {
         // Nothing written, nothing else changed; the buttons stay as they were.
         QCOMPARE(directory.Snapshot(), files);
         QCOMPARE(form->Text1->toPlainText(), output);
-        QCOMPARE(EnabledButtons(*form), (ButtonStates{true, true, externalKey, true, true}));
+        QCOMPARE(
+            EnabledButtons(*form),
+            (ButtonStates{
+                .Command6 = true, .Command9 = true, .Command2 = externalKey, .Command1 = true}));
         QCOMPARE(Greens(*form), (GreenFaces{true, true, externalKey}));
         QVERIFY(form->State.TemplateLines == before.TemplateLines);
-        QVERIFY(form->State.MorseHex == before.MorseHex);
-        QCOMPARE(form->State.P1, before.P1);
+        QCOMPARE(form->State.MorseBytes, before.MorseBytes);
+        QCOMPARE(form->State.Synthesizer->P1, before.Synthesizer->P1);
 
         // After the named button the same "save HEX" writes the file of the screen.
         QTest::mouseClick(recompute == "Command6" ? form->Command6 : form->Command9,
@@ -235,7 +285,7 @@ class Form1SaveHexTest : public QObject {
         Retype(form->Text2, QStringLiteral("10.1"));
         QTest::mouseClick(form->Command6, Qt::LeftButton);
         Retype(form->Text4, QStringLiteral("ein"));
-        QCOMPARE(EnabledButtons(*form), (ButtonStates{true, false, false, true, true}));
+        QCOMPARE(EnabledButtons(*form), (ButtonStates{.Command6 = true, .Command1 = true}));
 
         QTest::mouseClick(form->Command1, Qt::LeftButton);
 
@@ -243,7 +293,8 @@ class Form1SaveHexTest : public QObject {
         QVERIFY2(messages.Messages.front().contains(QString::fromUtf8("„Morsecode berechnen“")),
                  qPrintable(messages.Messages.front()));
         QVERIFY(!directory.Exists("Wendalux.hex"));
-        QCOMPARE(EnabledButtons(*form), (ButtonStates{true, true, false, true, true}));
+        QCOMPARE(EnabledButtons(*form),
+                 (ButtonStates{.Command6 = true, .Command9 = true, .Command1 = true}));
         QTest::mouseClick(form->Command9, Qt::LeftButton);
         QTest::mouseClick(form->Command1, Qt::LeftButton);
         QCOMPARE(messages.Messages.size(), 1);
@@ -365,7 +416,7 @@ class Form1SaveHexTest : public QObject {
         QCOMPARE(EnabledButtons(*form), buttons);
         QCOMPARE(form->Text1->toPlainText(), output);
         QVERIFY(form->State.TemplateLines == before.TemplateLines);
-        QVERIFY(form->State.MorseHex == before.MorseHex);
+        QCOMPARE(form->State.MorseBytes, before.MorseBytes);
     }
 };
 

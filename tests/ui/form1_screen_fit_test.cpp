@@ -233,6 +233,34 @@ class Form1ScreenFitTest : public QObject {
         }
     }
 
+    // Where the form scrolls, the window opens at the form's top with the frequency field, the
+    // first thing to type, in view; the focus rests on "Ende" all the same, out of view.
+    void theWindowOpensAtTheFormsTop_data() {
+        QTest::addColumn<QString>("screen");
+        QTest::newRow("1366 × 768") << "laptop";
+        QTest::newRow("480 × 360") << "tiny";
+    }
+
+    void theWindowOpensAtTheFormsTop() {
+        QFETCH(QString, screen);
+        WorkingDirectory directory;
+        RecordingPresenter messages;
+        const auto form = StartWindow(directory, messages);
+        form->setScreen(ScreenNamed(screen));
+        form->move(ScreenNamed(screen)->availableGeometry().topLeft() + QPoint(20, 20));
+        QVERIFY(ShowActive(*form));
+        QVERIFY(form->Scrolls());
+        QCOMPARE(QApplication::focusWidget(), form->Command3);
+        QCOMPARE(form->FormScrollArea()->verticalScrollBar()->value(), 0);
+        QCOMPARE(form->FormScrollArea()->horizontalScrollBar()->value(), 0);
+        QVERIFY(InView(*form, form->Text2));
+        // Activated again, as after a message box or another window, it stays where it is.
+        form->FormScrollArea()->verticalScrollBar()->setValue(10);
+        QApplication::setActiveWindow(nullptr);
+        QVERIFY(ShowActive(*form));
+        QCOMPARE(form->FormScrollArea()->verticalScrollBar()->value(), 10);
+    }
+
     // Tab visits the controls in the same order as in a window that fits, and each one that
     // takes the focus is scrolled into view; so is a control focused from the program.
     void theFocusedControlComesIntoView() {
@@ -249,7 +277,6 @@ class Form1ScreenFitTest : public QObject {
         QVERIFY(ShowActive(*form));
         QVERIFY(form->Scrolls());
         QCOMPARE(QApplication::focusWidget(), form->Command3);
-        QVERIFY(InView(*form, form->Command3));
         QStringList visited;
         for (int i = 0; i < 10; ++i) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);

@@ -5,6 +5,9 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
 #include <cmath>
 
 #include "core/number_parser.h"
@@ -28,7 +31,7 @@ class Form1StepsTest : public QObject {
         const auto form = StartWindow(directory, messages);
         form->show();
         QVERIFY(QTest::qWaitForWindowExposed(form.get()));
-        const ButtonStates startUp{false, false, false, false, true};
+        const ButtonStates startUp;  // only "Ende"
         QCOMPARE(EnabledButtons(*form), startUp);
 
         // A click on a disabled button does nothing.
@@ -38,44 +41,52 @@ class Form1StepsTest : public QObject {
         QVERIFY(!directory.Exists("Wendalux.hex"));
 
         Retype(form->Text3, QStringLiteral("1.01"));
-        QCOMPARE(EnabledButtons(*form), (ButtonStates{true, false, false, false, true}));
+        QCOMPARE(EnabledButtons(*form), (ButtonStates{.Command6 = true}));
         Retype(form->Text2, QStringLiteral("10.1"));
-        QCOMPARE(EnabledButtons(*form), (ButtonStates{true, false, false, false, true}));
+        QCOMPARE(EnabledButtons(*form), (ButtonStates{.Command6 = true}));
 
         QTest::mouseClick(form->Command6, Qt::LeftButton);
-        QCOMPARE(EnabledButtons(*form), (ButtonStates{true, false, true, true, true}));
+        QCOMPARE(EnabledButtons(*form),
+                 (ButtonStates{.Command6 = true, .Command2 = true, .Command1 = true}));
         QCOMPARE(Greens(*form), (GreenFaces{true, false, false}));
         QCOMPARE(form->Text1->toPlainText(),
                  FieldTextFromCrLf(FrequencySummary(ComputeSynthesizer(25, 1.01, 10.1), 10.1)));
 
         Retype(form->Text5, QStringLiteral("DL0ABC"));
-        QCOMPARE(EnabledButtons(*form), (ButtonStates{true, true, true, true, true}));
+        QCOMPARE(
+            EnabledButtons(*form),
+            (ButtonStates{.Command6 = true, .Command9 = true, .Command2 = true, .Command1 = true}));
 
         QTest::mouseClick(form->Command9, Qt::LeftButton);
         QCOMPARE(form->Text4->text(), QStringLiteral("ein"));
-        QCOMPARE(form->State.IdentStatus, std::string("ein"));
+        QVERIFY(form->State.IdentStatus);
         QCOMPARE(form->State.ExternalKeying, false);
-        QCOMPARE(EnabledButtons(*form), (ButtonStates{true, true, false, true, true}));
+        QCOMPARE(EnabledButtons(*form),
+                 (ButtonStates{.Command6 = true, .Command9 = true, .Command1 = true}));
         QCOMPARE(Greens(*form), (GreenFaces{true, true, false}));
 
         QTest::mouseClick(form->Command1, Qt::LeftButton);
         QVERIFY(messages.Messages.isEmpty());
         QVERIFY(directory.Exists("Wendalux.hex"));
-        QCOMPARE(EnabledButtons(*form), (ButtonStates{false, false, false, false, true}));
+        QCOMPARE(EnabledButtons(*form), (ButtonStates{}));
         QCOMPARE(Greens(*form), (GreenFaces{true, true, false}));  // green stays green
 
         // Editing again makes the steps available again; the colours remain.
         Retype(form->Text2, QStringLiteral("144.3"));
         Retype(form->Text5, QStringLiteral("DL0ABC/B"));
-        QCOMPARE(EnabledButtons(*form), (ButtonStates{true, true, false, false, true}));
+        QCOMPARE(EnabledButtons(*form), (ButtonStates{.Command6 = true, .Command9 = true}));
         QTest::mouseClick(form->Command6, Qt::LeftButton);
         // "Frequenzdaten berechnen" enables the external key even while the status reads "ein".
-        QCOMPARE(EnabledButtons(*form), (ButtonStates{true, true, true, true, true}));
+        QCOMPARE(
+            EnabledButtons(*form),
+            (ButtonStates{.Command6 = true, .Command9 = true, .Command2 = true, .Command1 = true}));
 
         // Second "Morsecode berechnen": the status already reads "ein", so nothing disables the
         // external key. The slash has no Morse sign; a notice names it.
         QTest::mouseClick(form->Command9, Qt::LeftButton);
-        QCOMPARE(EnabledButtons(*form), (ButtonStates{true, true, true, true, true}));
+        QCOMPARE(
+            EnabledButtons(*form),
+            (ButtonStates{.Command6 = true, .Command9 = true, .Command2 = true, .Command1 = true}));
         QCOMPARE(messages.Messages,
                  QStringList{QString::fromUtf8("Dieses Zeichen hat kein Morsezeichen und wird als "
                                                "Pause gesendet: „/“.")});
@@ -84,16 +95,18 @@ class Form1StepsTest : public QObject {
         // "externe Morsetaste" while the status reads "ein".
         QTest::mouseClick(form->Command2, Qt::LeftButton);
         QCOMPARE(form->Text4->text(), QStringLiteral("aus"));
-        QCOMPARE(form->State.IdentStatus, std::string("aus"));
+        QVERIFY(!form->State.IdentStatus);
         QCOMPARE(form->State.ExternalKeying, true);
-        QCOMPARE(EnabledButtons(*form), (ButtonStates{true, true, true, true, true}));
+        QCOMPARE(
+            EnabledButtons(*form),
+            (ButtonStates{.Command6 = true, .Command9 = true, .Command2 = true, .Command1 = true}));
         QCOMPARE(Greens(*form), (GreenFaces{true, true, true}));
 
         QTest::mouseClick(form->Command1, Qt::LeftButton);
-        QCOMPARE(EnabledButtons(*form), (ButtonStates{false, false, true, false, true}));
+        QCOMPARE(EnabledButtons(*form), (ButtonStates{.Command2 = true}));
         // Through "externe Morsetaste" "save HEX" becomes available again.
         QTest::mouseClick(form->Command2, Qt::LeftButton);
-        QCOMPARE(EnabledButtons(*form), (ButtonStates{false, false, true, true, true}));
+        QCOMPARE(EnabledButtons(*form), (ButtonStates{.Command2 = true, .Command1 = true}));
         QCOMPARE(Greens(*form), (GreenFaces{true, true, true}));
         QVERIFY(messages.Messages.isEmpty());
     }
@@ -108,12 +121,13 @@ class Form1StepsTest : public QObject {
         QTest::mouseClick(form->Command6, Qt::LeftButton);
         QTest::mouseClick(form->Command2, Qt::LeftButton);
         QTest::mouseClick(form->Command1, Qt::LeftButton);
-        QCOMPARE(EnabledButtons(*form), (ButtonStates{false, false, true, false, true}));
+        QCOMPARE(EnabledButtons(*form), (ButtonStates{.Command2 = true}));
 
         Retype(form->Text3, QStringLiteral("1.0002"));
-        QCOMPARE(EnabledButtons(*form), (ButtonStates{true, false, true, false, true}));
+        QCOMPARE(EnabledButtons(*form), (ButtonStates{.Command6 = true, .Command2 = true}));
         QTest::mouseClick(form->Command6, Qt::LeftButton);
-        QCOMPARE(EnabledButtons(*form), (ButtonStates{true, false, true, true, true}));
+        QCOMPARE(EnabledButtons(*form),
+                 (ButtonStates{.Command6 = true, .Command2 = true, .Command1 = true}));
         QCOMPARE(form->Text1->toPlainText(),
                  FieldTextFromCrLf(FrequencySummary(ComputeSynthesizer(25, 1.0002, 10.1), 10.1)));
         QTest::mouseClick(form->Command1, Qt::LeftButton);
@@ -132,8 +146,7 @@ class Form1StepsTest : public QObject {
         QCOMPARE(form->Text1->toPlainText(), QString());
         QVERIFY(messages.Messages.isEmpty());
         QCOMPARE(form->Text4->text(), QStringLiteral("ein"));
-        QVERIFY(form->State.MorseHex == MorseHexArray{});
-        QVERIFY(form->State.MorseBytes == MorseByteArray{});
+        QVERIFY(form->State.MorseBytes.empty());
     }
 
     void lineBreakInIdentificationAddsTwoGaps() {
@@ -153,6 +166,42 @@ class Form1StepsTest : public QObject {
                                                             "000"
                                                             "000"
                                                             "1000"));
+    }
+
+    // A warning longer than the box is wide breaks between words ("Nennbereichs" stays whole).
+    void summaryWarningsBreakBetweenWords() {
+        WorkingDirectory directory;
+        RecordingPresenter messages;
+        const auto form = StartWindow(directory, messages);
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        Retype(form->Text2, QStringLiteral("10.1"));  // PLL 969.6 MHz: above the rated range
+        QTest::mouseClick(form->Command6, Qt::LeftButton);
+        QCoreApplication::processEvents();
+        int brokenLines = 0;
+        for (QTextBlock block = form->Text1->document()->firstBlock(); block.isValid();
+             block = block.next()) {
+            const QString text = block.text();
+            const QTextLayout* layout = block.layout();
+            for (int i = 0; i + 1 < layout->lineCount(); ++i) {
+                const QTextLine line = layout->lineAt(i);
+                const int end = line.textStart() + line.textLength();
+                QVERIFY2(text.at(end - 1) == QLatin1Char(' ') && text.at(end) != QLatin1Char(' '),
+                         qPrintable(text.left(end) + QStringLiteral("|") + text.mid(end)));
+                ++brokenLines;
+            }
+        }
+        QVERIFY2(brokenLines > 0, "the warning fits on one line: nothing was tested");
+
+        // The joined records after "save HEX" fill the first line: their leading ":" does not
+        // stand alone there.
+        QTest::mouseClick(form->Command2, Qt::LeftButton);
+        QTest::mouseClick(form->Command1, Qt::LeftButton);
+        QVERIFY2(messages.Messages.isEmpty(), qPrintable(messages.Messages.join('\n')));
+        QCoreApplication::processEvents();
+        const QTextLayout* records = form->Text1->document()->firstBlock().layout();
+        QVERIFY(records->lineCount() > 1);
+        QVERIFY(records->lineAt(0).textLength() > 40);
     }
 
     void frequencyDataShowsWhatTheBeaconTransmits_data() {
@@ -187,7 +236,8 @@ class Form1StepsTest : public QObject {
             QCOMPARE(lines[static_cast<qsizetype>(5 + i)],
                      QString::fromStdString("Warnung: " + warnings[i]));
         }
-        // Each figure is the core's own, read back from the text to the last bit.
+        // Each figure is the core's own: the achieved frequency read back to the last bit, the
+        // PLL and the corrected reference as the command line shows them (twelve digits).
         const auto figure = [&](int line, const QString& label) {
             const QString text = lines[line];
             if (!text.startsWith(label)) {
@@ -197,8 +247,10 @@ class Form1StepsTest : public QObject {
             return text.mid(label.size()).section(QLatin1Char(' '), 0, 0).toDouble();
         };
         QCOMPARE(figure(0, QStringLiteral("Sendefrequenz: ")), AchievedFrequency(data));
-        QCOMPARE(figure(3, QStringLiteral("PLL-Frequenz: ")), PllFrequency(data));
-        QCOMPARE(figure(4, QStringLiteral("Korrigierte Referenz: ")), data.CorrectedReference);
+        QCOMPARE(figure(3, QStringLiteral("PLL-Frequenz: ")),
+                 ParseNumber(ReadableDecimal(PllFrequency(data))));
+        QCOMPARE(figure(4, QStringLiteral("Korrigierte Referenz: ")),
+                 ParseNumber(ReadableDecimal(data.CorrectedReference)));
         const double errorHz = FrequencyErrorHz(data, requested);
         const QString deviation = QStringLiteral("Abweichung von %1 MHz: ")
                                       .arg(QString::fromStdString(ShortestDecimal(requested)));
@@ -224,7 +276,7 @@ class Form1StepsTest : public QObject {
                  QString::fromUtf8("Sendefrequenz: 144.29999999379118 MHz\r\n"
                                    "Abweichung von 144.3 MHz: -0.00621 Hz = -0.0000430 ppm\r\n"
                                    "Teiler: 6 (Code 00)\r\n"
-                                   "PLL-Frequenz: 865.799999962747 MHz\r\n"
+                                   "PLL-Frequenz: 865.799999963 MHz\r\n"
                                    "Korrigierte Referenz: 25 MHz\r\n"));
         QCOMPARE(QString::fromStdString(SignedThreeDigits(0)), QStringLiteral("0"));
         QCOMPARE(QString::fromStdString(SignedThreeDigits(1234.6)), QStringLiteral("+1235"));
@@ -281,10 +333,7 @@ class Form1StepsTest : public QObject {
         QCOMPARE(EnabledButtons(*form), buttons);
         QCOMPARE(Greens(*form), (GreenFaces{false, false, false}));
         QCOMPARE(form->Text1->toPlainText(), QStringLiteral("vorher"));
-        QCOMPARE(form->State.P1, before.P1);
-        QCOMPARE(form->State.P2, before.P2);
-        QCOMPARE(form->State.RDividerCode, before.RDividerCode);
-        QCOMPARE(form->State.CorrectedReference, before.CorrectedReference);
+        QCOMPARE(form->State.Synthesizer.has_value(), before.Synthesizer.has_value());
     }
 
     void templateDeletedBeforeFrequencyData() {
@@ -303,10 +352,11 @@ class Form1StepsTest : public QObject {
         QCOMPARE(messages.Messages.size(), 1);
         QVERIFY(messages.Messages.front().contains(directory.FilePath("Wendalux.txt")));
         QCOMPARE(form->Text1->toPlainText(), QStringLiteral("vorher"));
-        QCOMPARE(form->State.P1, before.P1);
-        QCOMPARE(form->State.RDividerCode, before.RDividerCode);
+        QCOMPARE(form->State.Synthesizer->P1, before.Synthesizer->P1);
+        QCOMPARE(form->State.Synthesizer->DividerCode, before.Synthesizer->DividerCode);
         QVERIFY(form->State.TemplateLines == before.TemplateLines);
-        QCOMPARE(EnabledButtons(*form), (ButtonStates{true, false, true, true, true}));
+        QCOMPARE(EnabledButtons(*form),
+                 (ButtonStates{.Command6 = true, .Command2 = true, .Command1 = true}));
     }
 };
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "core/errors.h"
+#include "core/number_parser.h"
 #include "hexgen/generation.h"
 #include "hexgen/patcher.h"
 #include "tests/support/test_support.h"
@@ -28,65 +29,59 @@ class GeneratorRoutines : public testing::Test {
     GeneratorState state;
 };
 
-TEST_F(GeneratorRoutines, ComputeSynthesizerDataParsesTheFieldTextAndStoresAllFive) {
+TEST_F(GeneratorRoutines, ComputeSynthesizerDataParsesTheFieldTextAndStoresTheData) {
     ComputeSynthesizerData(state, "1.000");
-    EXPECT_EQ(state.CorrectedReference, 25);
-    EXPECT_EQ(state.RDividerCode, "00");
-    EXPECT_EQ(state.P1, 3920);
-    EXPECT_EQ(state.P2, 939523);
-    EXPECT_EQ(state.P3, 1048575);
+    ASSERT_TRUE(state.Synthesizer);
+    EXPECT_EQ(state.Synthesizer->CorrectedReference, 25);
+    EXPECT_EQ(state.Synthesizer->DividerCode, 0x00);
+    EXPECT_EQ(state.Synthesizer->P1, 3920);
+    EXPECT_EQ(state.Synthesizer->P2, 939523);
+    EXPECT_EQ(state.Synthesizer->P3, 1048575);
 
     state.OutputFrequency = 10.1;
     ComputeSynthesizerData(state, "1,5");  // the comma ends the number: factor 1
-    EXPECT_EQ(state.RDividerCode, "40");
-    EXPECT_EQ(state.P1, 4452);
-    EXPECT_EQ(state.P2, 369098);
+    EXPECT_EQ(state.Synthesizer->DividerCode, 0x40);
+    EXPECT_EQ(state.Synthesizer->P1, 4452);
+    EXPECT_EQ(state.Synthesizer->P2, 369098);
 }
 
 TEST_F(GeneratorRoutines, ARefusedComputationStoresNothing) {
     ComputeSynthesizerData(state, "1.000");
-    const GeneratorState before = state;
+    const SynthesizerData before = *state.Synthesizer;
     for (const char* correction : {"", "0", "-1", "abc"}) {
         EXPECT_THROW(ComputeSynthesizerData(state, correction), InputError) << correction;
-        EXPECT_EQ(state.P1, before.P1);
-        EXPECT_EQ(state.RDividerCode, before.RDividerCode);
-        EXPECT_EQ(state.CorrectedReference, before.CorrectedReference);
+        EXPECT_EQ(state.Synthesizer->P1, before.P1);
+        EXPECT_EQ(state.Synthesizer->DividerCode, before.DividerCode);
+        EXPECT_EQ(state.Synthesizer->CorrectedReference, before.CorrectedReference);
     }
 }
 
-TEST_F(GeneratorRoutines, PackingReplacesEveryByteAndText) {
-    PackMorseBits(state, EncodeIdentification(state, "VVV TEST DE QZ7XA").Bits);
-    PackMorseBits(state, EncodeIdentification(state, "E").Bits);
-    EXPECT_EQ(state.MorseHex[1], "80");
-    EXPECT_EQ(state.MorseBytes[1], 0x80);
-    for (std::size_t k = 2; k < state.MorseHex.size(); ++k) {
-        EXPECT_TRUE(state.MorseHex[k].empty()) << k;
-        EXPECT_EQ(state.MorseBytes[k], 0) << k;
-    }
-    EXPECT_TRUE(state.MorseHex[0].empty());
+TEST_F(GeneratorRoutines, StoringAnIdentificationReplacesItsUnitsAndEveryByte) {
+    StoreIdentification(state, EncodeIdentification(state, "VVV TEST DE QZ7XA"));
+    StoreIdentification(state, EncodeIdentification(state, "E"));
+    EXPECT_EQ(state.MorseUnits.Bits, "1000");
+    EXPECT_EQ(state.MorseBytes, (std::vector<std::uint8_t>{0x80}));
 
-    PackMorseBits(state, EncodeIdentification(state, "a  b").Bits);  // a zero byte inside
-    EXPECT_EQ(state.MorseHex[2], "00");
-    EXPECT_EQ(state.MorseHex[4], "80");
-    EXPECT_TRUE(state.MorseHex[5].empty());
+    StoreIdentification(state, EncodeIdentification(state, "a  b"));  // a zero byte inside
+    EXPECT_EQ(state.MorseBytes, (std::vector<std::uint8_t>{0xB8, 0x00, 0xEA, 0x80}));
 }
 
 TEST_F(GeneratorRoutines, PatchTemplateRefusesWhatTheComputationCannotHaveGiven) {
     LoadTemplate(state, templatePath);
-    ComputeSynthesizerData(state, "1.000");
     const TemplateRecords before = state.TemplateLines;
+    // Before "Frequenzdaten berechnen" there is nothing to patch.
+    EXPECT_THROW(PatchTemplate(state, templatePath), InputError);
+    EXPECT_EQ(state.TemplateLines, before);
+
+    ComputeSynthesizerData(state, "1.000");
     const struct {
         double P1;
         double P2;
-        const char* Code;
-    } cases[] = {{-512, 0, "70"}, {1048576, 0, "00"}, {0, -1, "00"}, {0, 2e6, "00"}, {0.5, 0, "00"},
-                 {0, 0, ""},      {0, 0, "7"},        {0, 0, "G0"},  {0, 0, "35"},   {0, 0, "000"}};
+    } cases[] = {{-512, 0}, {1048576, 0}, {0, -1}, {0, 2e6}, {0.5, 0}};
     for (const auto& c : cases) {
-        state.P1 = c.P1;
-        state.P2 = c.P2;
-        state.RDividerCode = c.Code;
-        EXPECT_THROW(PatchTemplate(state, templatePath), InputError)
-            << c.P1 << " " << c.P2 << " " << c.Code;
+        state.Synthesizer->P1 = c.P1;
+        state.Synthesizer->P2 = c.P2;
+        EXPECT_THROW(PatchTemplate(state, templatePath), InputError) << c.P1 << " " << c.P2;
         EXPECT_EQ(state.TemplateLines, before);
     }
 }
@@ -94,16 +89,16 @@ TEST_F(GeneratorRoutines, PatchTemplateRefusesWhatTheComputationCannotHaveGiven)
 TEST_F(GeneratorRoutines, EverySavePatchesTheRecordsAsRead) {
     LoadTemplate(state, templatePath);
     ComputeSynthesizerData(state, "1.000");
-    PackMorseBits(state, EncodeIdentification(state, "VVV TEST").Bits);
-    state.IdentStatus = "ein";
-    PatchTemplate(state, templatePath);
+    StoreIdentification(state, EncodeIdentification(state, "VVV TEST"));
+    state.IdentStatus = true;
+    EXPECT_EQ(PatchTemplate(state, templatePath).Transmits, Transmission::IdentificationAndCarrier);
     const TemplateRecords first = state.TemplateLines;
 
     // The template file is not read again: removed in between, it changes nothing.
     std::filesystem::remove(templatePath);
-    state.IdentStatus = "aus";  // "externe Morsetaste" between two saves
+    state.IdentStatus = false;  // "externe Morsetaste" between two saves
     state.ExternalKeying = true;
-    PatchTemplate(state, templatePath);
+    EXPECT_EQ(PatchTemplate(state, templatePath).Transmits, Transmission::ExternalKeying);
     WriteHexFile(state, folder / "Wendalux.hex");
     EXPECT_NE(state.TemplateLines, first);
     EXPECT_EQ(state.TemplateLines[kFirstSynthesizerRecord], first[kFirstSynthesizerRecord]);
@@ -131,6 +126,65 @@ TEST_F(GeneratorRoutines, AMissingPlaceholderLeavesTheRecordsAndNamesTheTemplate
         EXPECT_NE(std::string(error.what()).find(templatePath.string()), std::string::npos);
     }
     EXPECT_EQ(state.TemplateLines, before);
+}
+
+// The window's route and the command line's give the same image for the same inputs.
+TEST_F(GeneratorRoutines, TheWindowsStepsGiveTheCommandLinesImage) {
+    LoadTemplate(state, templatePath);
+    state.OutputFrequency = 7.03;
+    ComputeSynthesizerData(state, "1.001");
+    StoreIdentification(state, EncodeIdentification(state, "DL0ABC TEST"));
+    state.IdentStatus = true;
+    const GeneratedImage window = PatchTemplate(state, templatePath);
+    const ImageInputs inputs{.ReferenceFrequency = 25,
+                             .CorrectionFactor = 1.001,
+                             .OutputFrequency = 7.03,
+                             .IdentText = "DL0ABC TEST",
+                             .IdentEnabled = true,
+                             .ExternalKeying = false};
+    const GeneratedImage cli = GenerateImage(inputs, state.TemplateAsRead, templatePath);
+    EXPECT_EQ(window.Records, cli.Records);
+    EXPECT_EQ(window.IdentBytes, cli.IdentBytes);
+    EXPECT_EQ(window.AchievedFrequency, cli.AchievedFrequency);
+    EXPECT_EQ(window.Transmits, cli.Transmits);
+}
+
+TEST(FrequencySummary, ShowsTheFiguresAsTheCommandLineDoes) {
+    // 25 MHz × 1.11 is 27.750000000000004 in double; the exact achieved frequency keeps every
+    // digit, so that its error shows.
+    const SynthesizerData data = ComputeSynthesizer(25, 1.11, 144.3);
+    const std::string summary = FrequencySummary(data, 144.3);
+    EXPECT_NE(summary.find("\r\nKorrigierte Referenz: 27.75 MHz\r\n"), std::string::npos)
+        << summary;
+    EXPECT_NE(
+        summary.find("Sendefrequenz: " + ShortestDecimal(AchievedFrequency(data)) + " MHz\r\n"),
+        std::string::npos)
+        << summary;
+    EXPECT_NE(summary.find("PLL-Frequenz: " + ReadableDecimal(PllFrequency(data)) + " MHz"),
+              std::string::npos)
+        << summary;
+}
+
+TEST(SavedHexText, NamesTheWholePathAndWhatTheBeaconTransmits) {
+    TemplateRecords records;
+    for (int n = kFirstSynthesizerRecord; n <= kLastSynthesizerRecord; ++n) {
+        records[n] = ":R" + std::to_string(n);
+    }
+    const struct {
+        Transmission Transmits;
+        const char* Text;
+    } cases[] = {
+        {Transmission::IdentificationAndCarrier, "Sendet: Kennung und Träger"},
+        {Transmission::CarrierOnly, "Sendet: nur Träger (ohne Kennung)"},
+        {Transmission::ExternalKeying,
+         "Sendet: externe Tastung über MCLR (die Bake folgt der Taste, ohne Kennung)"},
+    };
+    const std::filesystem::path relative = std::filesystem::path("folder") / ".." / "Wendalux.hex";
+    const std::string whole = (std::filesystem::current_path() / "Wendalux.hex").string();
+    for (const auto& c : cases) {
+        EXPECT_EQ(SavedHexText(records, relative, c.Transmits),
+                  ":R52:R53:R54:R55\r\nAusgabe: " + whole + " geschrieben\r\n" + c.Text);
+    }
 }
 
 TEST(FrequencySummary, WarnsOutsideTheRatedRangeAndAboutTheTemplate) {

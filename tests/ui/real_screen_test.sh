@@ -4,7 +4,9 @@
 # the screen, scrolling or not as expected, and a run driven by the keyboard alone (Tab, typing,
 # the space bar on the focused button) must compute and save the file that wendalux-cli writes
 # for the same inputs; "Ende", reached by the keyboard too, must save init.txt and end the
-# program. Screenshots of the framed window as started and after the run go to OUTPUT.
+# program. The window opens at the form's top, its frequency field in view, also where the form
+# scrolls; after "save HEX" the focus rests on "Ende", so that a key typed then lands in no field.
+# Screenshots of the framed window as started and after the run go to OUTPUT.
 #
 #   real_screen_test.sh WENDALUX WENDALUX_CLI DATA_FOLDER WIDTHxHEIGHT SCALE fits|scrolls OUTPUT
 #
@@ -146,6 +148,22 @@ shoot started.png
 # The keyboard alone. After start-up the focus rests on "Ende"; Tab visits the fields Text4,
 # Text3, Text2, Text5, Text1 and the enabled buttons in their order.
 xdotool windowactivate --sync "$window"
+sleep 0.5
+
+# Active, with the focus on "Ende", the window still shows the frequency field where the form
+# puts it: at the form's position 165,44 (scaled into the client area) its white face, left of
+# the centred text, and 14 pixels further down the grey inside of its frame below it. (The
+# correction field below has the same white face: the second point tells them apart.)
+pixel_at() {
+    local px py
+    px=$(awk -v s="$scale" -v x="$x" -v fx="$1" 'BEGIN { printf "%d", x + fx * s }')
+    py=$(awk -v s="$scale" -v y="$y" -v fy="$2" 'BEGIN { printf "%d", y + fy * s }')
+    import -window root -crop "1x1+$px+$py" +repage txt:- | tail -n 1
+}
+face=$(pixel_at 165 44)
+below=$(pixel_at 165 58)
+[[ $face == *"#FFFFFF"* && $below != *"#FFFFFF"* ]] ||
+    fail "the frequency field is not in view after start (face: $face; below it: $below)"
 xdotool key --delay 150 Tab Tab Tab         # the frequency, its text selected
 xdotool type --delay 80 "10,1"              # the comma becomes a point
 xdotool key --delay 150 Tab ctrl+a          # the identification
@@ -162,9 +180,9 @@ shoot after-the-run.png
 cmp "$work/cli/expected.hex" "$work/run/Wendalux.hex" ||
     fail "Wendalux.hex differs from wendalux-cli's file for the same inputs"
 
-# "save HEX" disabled itself and the two step buttons before it, and the focus went on to the
-# status field; one step back, past the disabled buttons, is "Ende".
-xdotool key --delay 150 shift+Tab space
+# "save HEX" disabled itself and the two step buttons before it, and the focus went to "Ende":
+# a letter typed now changes no field (the status field keeps "ein"), and the space bar ends.
+xdotool key --delay 150 x space
 await "the program did not end after Ende" sh -c "! kill -0 $program_pid"
 printf ' 25 \r\n10.1\r\n1.000\r\nVVV DE TEST\r\n' | cmp - "$work/run/init.txt" ||
     fail "init.txt after Ende differs"

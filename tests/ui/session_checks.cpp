@@ -93,13 +93,11 @@ void Session::Check() {
     d.Expect(std::equal(green, green + kStepCount, m.Green.begin()),
              QStringLiteral("green Command6/9/2: expected %1, window has %2")
                  .arg(Flags(m.Green.data(), kStepCount), Flags(green, kStepCount)));
-    const std::string status = texts[kText4].toStdString();
-    d.Expect(s.IdentStatus == status,
+    d.Expect(s.IdentStatus == (texts[kText4] == QLatin1String("ein")),
              QStringLiteral("IdentStatus %1 differs from the status field %2")
-                 .arg(Shown(QString::fromStdString(s.IdentStatus)), Shown(texts[kText4])));
-    d.Equal(s.IdentStatus, m.IdentStatus, QStringLiteral("IdentStatus"),
-            Shown(QString::fromStdString(s.IdentStatus)),
-            Shown(QString::fromStdString(m.IdentStatus)));
+                 .arg(QString::number(s.IdentStatus), Shown(texts[kText4])));
+    d.Equal(s.IdentStatus, m.IdentStatus == "ein", QStringLiteral("IdentStatus"),
+            QString::number(s.IdentStatus), Shown(QString::fromStdString(m.IdentStatus)));
     d.Equal(s.OutputFrequency, m.OutputFrequency, QStringLiteral("OutputFrequency"),
             Number(s.OutputFrequency), Number(m.OutputFrequency));
     d.Equal(s.ExternalKeying, m.ExternalKeying, QStringLiteral("ExternalKeying"),
@@ -108,19 +106,23 @@ void Session::Check() {
                  (std::isnan(s.ReferenceFrequency) && std::isnan(m.Reference)),
              QStringLiteral("ReferenceFrequency: expected %1, window has %2")
                  .arg(Number(m.Reference), Number(s.ReferenceFrequency)));
-    const SynthesizerData none;
-    const SynthesizerData& data = m.LastSynthesis ? m.LastSynthesis->Data : none;
-    const std::string expectedCode =
-        m.LastSynthesis ? DividerCodeText(data.DividerCode) : std::string();
-    d.Expect(s.P1 == data.P1 && s.P2 == data.P2 && s.RDividerCode == expectedCode,
-             QStringLiteral("P1/P2/RDividerCode: expected %1/%2/%3, window has %4/%5/%6")
-                 .arg(Number(data.P1), Number(data.P2), QString::fromStdString(expectedCode),
-                      Number(s.P1), Number(s.P2), QString::fromStdString(s.RDividerCode)));
+    const auto synthesizerText = [](const std::optional<SynthesizerData>& data) {
+        return data ? QStringLiteral("%1/%2/%3")
+                          .arg(Number(data->P1), Number(data->P2),
+                               QString::fromStdString(DividerCodeText(data->DividerCode)))
+                    : QStringLiteral("none");
+    };
+    const std::optional<SynthesizerData> expected =
+        m.LastSynthesis ? std::optional(m.LastSynthesis->Data) : std::nullopt;
+    d.Expect(synthesizerText(s.Synthesizer) == synthesizerText(expected),
+             QStringLiteral("P1/P2/divider code: expected %1, window has %2")
+                 .arg(synthesizerText(expected), synthesizerText(s.Synthesizer)));
     d.Expect(s.TemplateLines == m.TemplateLines,
              QStringLiteral("TemplateLines differ from the template as the model expects"));
     d.Expect(s.TemplateAsRead == m.TemplateAsRead(),
              QStringLiteral("TemplateAsRead differs from the template as read"));
-    d.Expect(s.MorseHex == m.MorseHex, QStringLiteral("MorseHex differs from the last encoding's"));
+    d.Expect(s.MorseBytes == m.MorseBytes,
+             QStringLiteral("MorseBytes differ from the last encoding's"));
     CheckMessages(d);
     if (d.Found()) {
         Fail(d.What());

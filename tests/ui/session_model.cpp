@@ -185,9 +185,7 @@ Outcome ControllerModel::MorseCode() {
     if (!pauses.isEmpty()) {
         ExpectedMessages.append(pauses);
     }
-    GeneratorState scratch;
-    PackMorseBits(scratch, bits.Bits);
-    MorseHex = scratch.MorseHex;
+    MorseBytes = PackMorseUnits(bits.Bits);
     LastMorseIdent = ident;
     SetText(kText4, QStringLiteral("ein"));  // runs nothing when it already reads "ein"
     IdentStatus = "ein";
@@ -229,11 +227,16 @@ Outcome ControllerModel::SaveHex() {
     const GeneratedImage image = GenerateImage(inputs, loadedTemplate_, templatePath_);
     ExpectedHexFile = HexFileBytes(image.Records);
     TemplateLines = image.Records;
-    // The output box shows the four synthesizer records, joined.
+    // The output box shows the four synthesizer records, joined, then the file written and
+    // what the beacon transmits.
     Text1.clear();
     for (int record = kFirstSynthesizerRecord; record <= kLastSynthesizerRecord; ++record) {
         Text1 += QString::fromStdString(image.Records[record]);
     }
+    Text1 += QStringLiteral("\nAusgabe: ") +
+             QString::fromStdString((templatePath_.parent_path() / "Wendalux.hex").string()) +
+             QStringLiteral(" geschrieben\nSendet: ") +
+             QString::fromUtf8(TransmissionText(image.Transmits));
     Enabled[kCommand6] = false;
     Enabled[kCommand9] = false;
     Enabled[kCommand1] = false;

@@ -75,7 +75,7 @@ class ControllerModel {
     std::array<bool, kButtonCount> Enabled = {false, false, false, false, true};
     std::array<bool, kStepCount> Green = {false, false, false};
     TemplateRecords TemplateLines{};
-    MorseHexArray MorseHex{};
+    std::vector<std::uint8_t> MorseBytes;  // of the last encoding
     std::optional<SynthesisRun> LastSynthesis;
     std::optional<std::string> LastMorseIdent;  // the identification at the last encoding
     // Messages the window must have shown so far; a null entry is a refusal of any wording.

@@ -179,8 +179,26 @@ bool ShowActive(Form1& form) {
 }
 
 ButtonStates EnabledButtons(const Form1& form) {
-    return {form.Command6->isEnabled(), form.Command9->isEnabled(), form.Command2->isEnabled(),
-            form.Command1->isEnabled(), form.Command3->isEnabled()};
+    return {.Command6 = form.Command6->isEnabled(),
+            .Command9 = form.Command9->isEnabled(),
+            .Command2 = form.Command2->isEnabled(),
+            .Command1 = form.Command1->isEnabled(),
+            .Command3 = form.Command3->isEnabled()};
+}
+
+char* toString(const ButtonStates& states) {
+    QStringList enabled;
+    const std::pair<bool, const char*> buttons[] = {{states.Command6, "Command6"},
+                                                    {states.Command9, "Command9"},
+                                                    {states.Command2, "Command2"},
+                                                    {states.Command1, "Command1"},
+                                                    {states.Command3, "Command3"}};
+    for (const auto& [on, name] : buttons) {
+        if (on) {
+            enabled.append(QString::fromLatin1(name));
+        }
+    }
+    return qstrdup(qPrintable(QStringLiteral("enabled: {%1}").arg(enabled.join(QLatin1Char(' ')))));
 }
 
 GreenFaces Greens(const Form1& form) {

@@ -107,9 +107,20 @@ std::unique_ptr<Form1> StartWindow(const WorkingDirectory& directory, RecordingP
 // Shows the window and makes it the active one, so that focus moves as for a user.
 bool ShowActive(Form1& form);
 
-// Enabled states of Command6, Command9, Command2, Command1 and Command3, in this order.
-using ButtonStates = QList<bool>;
+// Which buttons are enabled, by the buttons' names. "Ende" is enabled unless a test says
+// otherwise: ButtonStates{.Command6 = true, .Command1 = true}.
+struct ButtonStates {
+    bool Command6 = false;  // "Frequenzdaten berechnen"
+    bool Command9 = false;  // "Morsecode berechnen"
+    bool Command2 = false;  // "externe Morsetaste"
+    bool Command1 = false;  // "save HEX"
+    bool Command3 = true;   // "Ende"
+
+    friend bool operator==(const ButtonStates&, const ButtonStates&) = default;
+};
 ButtonStates EnabledButtons(const Form1& form);
+// For QCOMPARE's message: the enabled buttons by name.
+char* toString(const ButtonStates& states);
 
 // Green faces of Command6, Command9 and Command2, in this order; the stored colour and the
 // painted face must agree.
