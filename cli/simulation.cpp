@@ -237,6 +237,10 @@ std::string RenderSimulationReport(const SimulationResult& result) {
         fault += " bei " + Seconds(result.Options.UpsetCycle);
     }
     report += Line("Fehler", fault);
+    if (run.StoppedAt) {
+        report += Line("Angehalten", "gpsim hielt das Programm bei " + Seconds(*run.StoppedAt) +
+                                         " an: " + run.StopReason);
+    }
     if (run.CalibrationAdded) {
         report += Line("Kalibrierwort", "ergänzt: 0C24 (MOVLW 0x24, wie ab Werk)");
     }
@@ -329,6 +333,11 @@ std::string RenderSimulationReport(const SimulationResult& result) {
     } else {
         report += Line("Kennung", "keine");
     }
+    if (!key.Cycle.empty() && !clk0.On()) {
+        report += Line("Warnung",
+                       "der Tastausgang tastet die Bake, aber CLK0 ist aus: die "
+                       "Endstufe sendet ohne Hochfrequenz");
+    }
     if (!key.Cycle.empty()) {
         std::string parts;
         for (const sim::CyclePart& part : key.Cycle) {
@@ -362,6 +371,8 @@ std::string RenderSimulationJson(const SimulationResult& result) {
                                 : "null");
     json.Add("image_of_template", JsonBool(result.Inspection.Image.Defects.empty()));
     json.Add("calibration_word_added", JsonBool(run.CalibrationAdded));
+    json.Add("stopped_at_cycle", run.StoppedAt ? JsonCount(*run.StoppedAt) : "null");
+    json.Add("stop_reason", run.StoppedAt ? JsonString(run.StopReason) : "null");
     std::vector<std::string> setUps;
     for (const sim::SetUp& setUp : analysis.SetUps) {
         JsonObject item;

@@ -141,8 +141,11 @@ void ReadBeaconCycle(const std::vector<Run>& runs, Keying& key) {
             ++key.WholeCycles;
         }
     }
-    if (carrier + 1 >= runs.size()) {
-        return;  // the carrier's gap was not seen: no whole cycle
+    if (carrier + 1 >= runs.size() || runs[carrier + 1].Cycles * 5 > carrierCycles) {
+        // The carrier's gap was not seen, or the longest key-on run is no carrier: a carrier is
+        // far longer than the gap after it.
+        key.WholeCycles = 0;
+        return;
     }
     std::vector<Run> ident;
     if (carrier >= 2) {
@@ -225,39 +228,32 @@ BeaconAnalysis AnalyseRun(const SimulationRun& run, double crystalMhz,
     analysis.Clk0 = Clk0FromRegisters(run.Registers, crystalMhz);
 
     const std::vector<KeyEdge> key = PinEdges(run.Pins, Pin::Key);
-    const SetUp* enabling = nullptr;
+    Keying& keying = analysis.Key;
+    // From the end of the last set-up that enabled CLK0; without one, from the end of the last
+    // set-up at all: a firmware that believes a dead synthesizer ready keys without a carrier.
     for (const SetUp& setUp : analysis.SetUps) {
         if (setUp.EnablesClk0) {
-            enabling = &setUp;
+            keying.FromCycle = setUp.EndCycle;
         }
     }
-    // Flashes before the first set-up that enabled CLK0: the fault indication.
-    const std::uint64_t firstEnabled = [&] {
-        for (const SetUp& setUp : analysis.SetUps) {
-            if (setUp.EnablesClk0) {
-                return setUp.EndCycle;
-            }
-        }
-        return run.Cycles;
-    }();
-    for (std::size_t i = 0; i + 1 < key.size(); ++i) {
-        if (key[i].On && !key[i + 1].On && key[i + 1].Cycle <= firstEnabled) {
-            analysis.FaultFlashes.push_back({key[i].Cycle, key[i + 1].Cycle - key[i].Cycle});
-        }
+    if (keying.FromCycle == 0 && !analysis.SetUps.empty()) {
+        keying.FromCycle = analysis.SetUps.back().EndCycle;
     }
-    if (!enabling) {
-        analysis.Key.FromCycle = run.Cycles;
-        return analysis;
-    }
-    Keying& keying = analysis.Key;
-    keying.FromCycle = enabling->EndCycle;
     for (const KeyEdge& edge : key) {
         keying.Edges += edge.Cycle > keying.FromCycle ? 1 : 0;
     }
     if (!keyInput.empty()) {
         FollowKeyInput(key, keyInput, keying);
-    } else {
-        ReadBeaconCycle(KeyRuns(key, keying.FromCycle), keying);
+        return analysis;
+    }
+    ReadBeaconCycle(KeyRuns(key, keying.FromCycle), keying);
+    if (keying.Cycle.empty()) {
+        // No beacon cycle: key-on runs between set-ups are the firmware's fault indication.
+        for (std::size_t i = 0; i + 1 < key.size(); ++i) {
+            if (key[i].On && !key[i + 1].On) {
+                analysis.FaultFlashes.push_back({key[i].Cycle, key[i + 1].Cycle - key[i].Cycle});
+            }
+        }
     }
     return analysis;
 }

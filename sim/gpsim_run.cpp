@@ -302,6 +302,24 @@ Pin PinOfTag(char tag) {
     }
 }
 
+// The lines gpsim printed after "running..." and before it exited, prompts left out.
+std::string StopReasonOf(const std::string& console) {
+    const std::size_t running = console.rfind("running...");
+    std::istringstream lines(console.substr(running == std::string::npos ? 0 : running + 10));
+    std::string line;
+    std::string reason;
+    while (std::getline(lines, line)) {
+        if (line.find("gpsim>") != std::string::npos || line.empty()) {
+            continue;
+        }
+        reason += (reason.empty() ? "" : " / ") + line;
+        if (reason.size() > 300) {
+            break;
+        }
+    }
+    return reason;
+}
+
 bool ParseBoardLog(const std::filesystem::path& file, SimulationRun& run) {
     std::FILE* in = std::fopen(file.c_str(), "r");
     if (!in) {
@@ -347,6 +365,9 @@ bool ParseBoardLog(const std::filesystem::path& file, SimulationRun& run) {
             case 'e':
                 ok = std::fscanf(in, "%llu", &cycle) == 1;
                 ended = ok;
+                if (ok && cycle + 1 < run.Cycles) {
+                    run.StoppedAt = cycle;
+                }
                 break;
             default:
                 ok = false;
@@ -415,6 +436,9 @@ SimulationRun RunSimulation(const HexMemory& image, const SimulationOptions& opt
         throw SimulationError("Simulation fehlgeschlagen: gpsim endete mit Status " +
                               std::to_string(status) + (ended ? "" : " vor dem Ende der Laufzeit") +
                               ". Ausgabe von gpsim:\n" + run.Console.substr(0, 4000));
+    }
+    if (run.StoppedAt) {
+        run.StopReason = StopReasonOf(run.Console);
     }
     ParseResets(ReadBounded(folder.path() / "resets.log", kMaxConsoleBytes), run.Console, run);
     return run;

@@ -104,6 +104,10 @@ struct SimulationRun {
     std::size_t WatchdogResets = 0;      // as gpsim counts them
     bool CalibrationAdded = false;       // the image had no word at 0x1FF
     std::string Console;                 // gpsim's own output, bounded
+    // gpsim stopped the program before the end (it ran off its memory, for one): the cycle,
+    // and gpsim's last words about it.
+    std::optional<std::uint64_t> StoppedAt;
+    std::string StopReason;
 };
 
 // Runs the image's program words (12 bits, two bytes each, low byte first) and the

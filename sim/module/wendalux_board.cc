@@ -10,6 +10,7 @@
 #include <array>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <string>
 #include <vector>
@@ -122,6 +123,10 @@ class BoardPin : public IOPIN {
     double ohms_;
 };
 
+class Board;
+Board* board_at_exit = nullptr;
+void EndAtExit();
+
 class Board : public Module, public TriggerObject {
   public:
     explicit Board(const char* name)
@@ -146,7 +151,7 @@ class Board : public Module, public TriggerObject {
         addSymbol(keyIn_);
         PowerUp(0);
         if (config_.Kind == Fault::SdaLow) {
-            sda_->Source(0, kDriverOhms);
+            DriveSdaLow();
         }
         for (const auto& [cycle, high] : config_.KeySteps) {
             events_.emplace(cycle, high ? Event::KeyHigh : Event::KeyLow);
@@ -161,8 +166,17 @@ class Board : public Module, public TriggerObject {
             ApplyDueEvents(0);
         }
         ScheduleNext();
+        // gpsim may stop before the end (a program that runs off its memory): the end record
+        // is written when it exits.
+        if (!board_at_exit) {
+            std::atexit(EndAtExit);
+        }
+        board_at_exit = this;
     }
     ~Board() override {
+        if (board_at_exit == this) {
+            board_at_exit = nullptr;
+        }
         if (log_) {
             std::fclose(log_);
         }
@@ -308,8 +322,8 @@ class Board : public Module, public TriggerObject {
         sda_->Source(0, kDriverOhms);
     }
     void ReleaseSda() {
-        drivingSda_ = false;
         if (config_.Kind != Fault::SdaLow) {
+            drivingSda_ = false;
             sda_->Source(kSupplyVolts, kPullUpOhms);
         }
     }
@@ -423,10 +437,12 @@ class Board : public Module, public TriggerObject {
         PutBit(outByte_ & 0x80);
     }
 
+  public:
     void WriteEnd(std::uint64_t now) {
-        if (!log_) {
+        if (!log_ || ended_) {
             return;
         }
+        ended_ = true;
         std::fprintf(log_, "s %llu %u %u\n", static_cast<unsigned long long>(now),
                      ReadRegister(0, now), ReadRegister(1, now));
         for (unsigned r = 0; r < registers_.size(); ++r) {
@@ -436,8 +452,10 @@ class Board : public Module, public TriggerObject {
         std::fflush(log_);
     }
 
+  private:
     Config config_;
     std::FILE* log_ = nullptr;
+    bool ended_ = false;
     BoardPin* sda_;
     BoardPin* scl_;
     BoardPin* key_;
@@ -460,6 +478,12 @@ class Board : public Module, public TriggerObject {
     unsigned pointer_ = 0;
     unsigned outByte_ = 0;
 };
+
+void EndAtExit() {
+    if (board_at_exit) {
+        board_at_exit->WriteEnd(get_cycles().get());
+    }
+}
 
 // The level with hysteresis, as a CMOS input sees it.
 void BoardPin::set_nodeVoltage(double v) {
