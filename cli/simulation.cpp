@@ -186,7 +186,7 @@ std::string OptionalNumber(const std::optional<double>& value) {
 
 }  // namespace
 
-SimulationResult RunSimulate(const CliOptions& options, const SimulatorPaths& paths) {
+SimulationResult SimulateImage(const CliOptions& options, const SimulatorPaths& paths) {
     SimulationResult result;
     result.Inspection = RunInspection(options);
     const InspectionResult& inspection = result.Inspection;
