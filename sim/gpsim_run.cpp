@@ -151,6 +151,9 @@ std::string BoardConfig(const SimulationOptions& options) {
     if (options.Kind == Fault::Upset) {
         config << "upset " << std::max<std::uint64_t>(options.UpsetCycle, 1) << "\n";
     }
+    if (options.KeyPullUp) {
+        config << "keypullup\n";
+    }
     for (const KeyStep& step : options.KeyInput) {
         config << "keyin " << step.Cycle << " " << (step.High ? 1 : 0) << "\n";
     }
@@ -175,8 +178,11 @@ std::string Script(const SimulationOptions& options) {
                << "attach n" << pin[1] << " " << pin[0] << " board." << pin[1] << "\n";
     }
     script << "log on resets.log\n"
-           << "log w osccal\n"  // the reset code's first write: one line per reset
-           << "break c " << options.Cycles << "\n"
+           << "log w osccal\n";  // the reset code's first write: one line per reset
+    if (cpu == kComparatorProcessor) {
+        script << "log w cmcon0\n";
+    }
+    script << "break c " << options.Cycles << "\n"
            << "run\n"
            << "log off\n"
            << "quit\n";
@@ -393,9 +399,13 @@ void ParseResets(const std::string& log, const std::string& console, SimulationR
             continue;
         }
         unsigned value = 0;
-        if (std::sscanf(line.c_str(), " Wrote: 0x%x to osccal", &value) == 1 &&
-            cycle < run.Cycles) {
+        if (std::sscanf(line.c_str(), " Wrote: 0x%x to ", &value) != 1) {
+            continue;
+        }
+        if (line.find(" to osccal(") != std::string::npos && cycle < run.Cycles) {
             run.Resets.push_back({cycle, false, value});
+        } else if (line.find(" to cmcon0(") != std::string::npos) {
+            run.Cmcon0 = value;
         }
     }
     const std::string watchdog = "Reset on Watch Dog Timer expire";
