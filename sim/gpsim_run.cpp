@@ -20,6 +20,7 @@
 
 #ifndef WENDALUX_INSTALLED_BOARD_MODULE
 #define WENDALUX_INSTALLED_BOARD_MODULE "/usr/lib/wendalux/libwendalux_board.so"
+#define WENDALUX_BOARD_MODULE_IN_PREFIX "lib/wendalux/libwendalux_board.so"
 #endif
 
 extern char** environ;
@@ -426,8 +427,23 @@ std::filesystem::path InstalledGpsim() {
     return "/usr/bin/gpsim";
 }
 
+// The path the build configured; for a tree installed with another prefix (cmake --install
+// --prefix ~/.local), the same place relative to the running program's folder.
 std::filesystem::path InstalledBoardModule() {
-    return WENDALUX_INSTALLED_BOARD_MODULE;
+    const std::filesystem::path configured = WENDALUX_INSTALLED_BOARD_MODULE;
+    std::error_code error;
+    if (std::filesystem::exists(configured, error)) {
+        return configured;
+    }
+    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (!error) {
+        const std::filesystem::path beside =
+            program.parent_path().parent_path() / WENDALUX_BOARD_MODULE_IN_PREFIX;
+        if (std::filesystem::exists(beside, error)) {
+            return beside;
+        }
+    }
+    return configured;
 }
 
 SimulationRun RunSimulation(const HexMemory& image, const SimulationOptions& options) {
