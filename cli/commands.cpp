@@ -15,6 +15,8 @@ namespace wendalux::cli {
 
 int RunGenerate(const CliOptions& options);
 int RunInspect(const CliOptions& options);
+int RunInit(const CliOptions& options);
+int RunCalibrate(const CliOptions& options);
 int RunSimulate(const CliOptions& options);
 
 namespace {
@@ -30,17 +32,17 @@ kodieren oder externe Morsetaste wählen, HEX-Datei schreiben – derselbe
 Ablauf wie im Fenster.)"},
     {"inspect", "DATEI", kImageInputs | kExpectCurrentOption, RunInspect,
      R"(inspect DATEI: liest ein Abbild (etwa Wendalux.hex oder ein aus dem Chip
-gelesenes) zurück. Liest es als Intel-HEX mit Datensätzen jeder Länge in
-jeder Reihenfolge (jeder Fehler mit Zeilennummer), vergleicht den
-Speicherinhalt Wort für Wort mit der Vorlage (jedes Wort außerhalb der
-Platzhalter und Schalter muss ihres sein, das Kalibrierwort an 0x1FF
-ausgenommen) und zeigt P1, P2, die Ziffer F von P3, den Teilercode, die
-Frequenz mit der korrigierten Referenz der Einstellungen oder Optionen, die
-PLL-Frequenz, beide Schalter, was die Bake sendet, das Kalibrierwort und die
-Kennung als Bytes, Einheiten, Punkte und Striche und Text. Zeichen ohne
-Morsezeichen erscheinen als „·“; Leerzeichen und solche Zeichen am Ende der
-Kennung sind nicht von der Auffüllung zu unterscheiden und fehlen. DATEI gilt
-wie die anderen Dateien im Arbeitsverzeichnis (-C).)"},
+gelesenes) zurück. Liest es als Intel-HEX mit Datensätzen jeder Länge in jeder
+Reihenfolge (jeder Fehler mit Zeilennummer), vergleicht den Speicherinhalt
+Wort für Wort mit der Vorlage (außerhalb der Platzhalter und Schalter muss
+jedes Wort dem der Vorlage gleichen, ausgenommen das Kalibrierwort an 0x1FF)
+und zeigt P1, P2, die Ziffer F von P3, den Teilercode, die Frequenz mit der
+korrigierten Referenz der Einstellungen oder Optionen, die PLL-Frequenz, beide
+Schalter, was die Bake sendet, das Kalibrierwort und die Kennung als Bytes,
+Einheiten, Punkte und Striche und Text. Zeichen ohne Morsezeichen erscheinen
+als „·“; Leerzeichen und solche Zeichen am Ende der Kennung sind nicht von der
+Auffüllung zu unterscheiden und fehlen. Ein relativer Name DATEI gilt wie die
+der anderen Dateien im Arbeitsordner (-C).)"},
     {"simulate", "DATEI", kImageInputs | kSimulateOptions, RunSimulate,
      R"(simulate DATEI: liest DATEI wie inspect und lässt sie im Simulator gpsim
 (Debian-Paket gpsim) auf einer nachgebildeten Platine laufen: der PIC10F202
@@ -52,9 +54,23 @@ zurückgelesene Kennung mit Einheit, Wörtern pro Minute und den Teilen des
 Zyklus, bei externer Tastung, ob der Tastausgang dem Tasteingang folgt.
 --vcd gilt wie -o: es nennt keine Eingabedatei und wird ganz oder gar nicht
 geschrieben.)"},
+    {"init", "[ORDNER]", 0, RunInit,
+     R"(init [ORDNER]: legt einen Arbeitsordner an (ohne ORDNER: den von -C oder
+den aktuellen) und kopiert die mitgelieferten Beispieldateien init.txt und
+Wendalux.txt hinein, wie der erste Start des Fensters ~/Wendalux anlegt. Eine
+Datei, die schon da ist, bleibt, wie sie ist: init überschreibt nichts.)"},
+    {"calibrate", "MHZ", kSettingsOption | kFrequencyOptions | kJsonOption, RunCalibrate,
+     R"(calibrate MHZ: der Korrekturfaktor aus einer Messung. MHZ ist die Frequenz,
+die an der Bake gemessen wurde, als sie mit den aktuellen Eingaben sendete.
+Der neue Faktor ist der bisherige × MHZ ÷ die Frequenz, die der Synthesizer
+mit dem bisherigen erzeugt, auf 8 Stellen gerundet; dazu die Frequenz, die er
+mit dem neuen erzeugt, ihre Abweichung und ob der Faktor in 0.99 bis 1.11
+liegt. JSON-Schlüssel: reference_mhz, frequency_mhz, correction,
+achieved_frequency_mhz, measured_mhz, new_correction, new_correction_text,
+new_correction_exact, new_achieved_frequency_mhz, new_error_hz, in_range.)"},
 };
 
-// Operand words: "DATEI", "[VERZ]".
+// Operand words: "DATEI", "[ORDNER]".
 std::size_t CountWords(std::string_view text, bool optionalOnly) {
     std::size_t count = 0;
     std::size_t start = 0;

@@ -5,6 +5,8 @@
 #include <system_error>
 #include <vector>
 
+#include "cli/console.h"
+#include "cli/samples.h"
 #include "core/errors.h"
 #include "core/file_io.h"
 #include "core/morse_audio.h"
@@ -49,7 +51,8 @@ void RequireInputsWithoutSettings(const CliOptions& options, const RunPaths& pat
         throw UsageError("Einstellungsdatei " + QuotePath(paths.Settings) +
                          " nicht vorhanden; ohne sie " + (both ? "fehlen " : "fehlt ") + missing +
                          " (--reference und --frequency ersetzen die Werte der "
-                         "Einstellungsdatei, siehe --help)");
+                         "Einstellungsdatei, siehe --help). " +
+                         InitHint());
     }
 }
 
@@ -57,11 +60,39 @@ std::string SettingsSource(const RunPaths& paths, int line) {
     return QuotePath(paths.Settings) + " Zeile " + std::to_string(line);
 }
 
-void TakeSettings(const RunPaths& paths, GenerationInputs& inputs) {
-    inputs.Values = InputsFromSettings(LoadSettings(paths.Settings));
+// A number line with its text, so that a refusal shows what stands in the file ("0,998").
+std::string SettingsSource(const RunPaths& paths, int line, std::string_view text) {
+    return SettingsSource(paths, line) + ": " + QuoteText(text);
+}
+
+// A comma ends the number, as at the window's start ("7,030" is read as 7); kept so that both
+// read the file alike, but said, since a German hand may have meant a decimal comma.
+void WarnOfComma(const RunPaths& paths, int line, std::string_view text, double read) {
+    const std::size_t comma = text.find(',');
+    // "7,000" is read as meant.
+    if (comma == std::string_view::npos ||
+        text.find_first_not_of("0 \t", comma + 1) == std::string_view::npos) {
+        return;
+    }
+    PrintMessage("Warnung: " + SettingsSource(paths, line) + ": " + QuoteText(text) + " wird als " +
+                 ShortestDecimal(read) +
+                 " gelesen (ein Komma beendet die Zahl, wie beim Start des Fensters); für "
+                 "Nachkommastellen einen Punkt schreiben");
+}
+
+// The settings file's values; a comma in a number line that no option replaces is warned of.
+void TakeSettings(const CliOptions& options, const RunPaths& paths, GenerationInputs& inputs) {
+    const Settings settings = LoadSettings(paths.Settings);
+    inputs.Values = InputsFromSettings(settings);
     inputs.ReferenceSource = SettingsSource(paths, 1);
-    inputs.FrequencySource = SettingsSource(paths, 2);
-    inputs.CorrectionSource = SettingsSource(paths, 3);
+    inputs.FrequencySource = SettingsSource(paths, 2, settings.FrequencyText);
+    inputs.CorrectionSource = SettingsSource(paths, 3, settings.CorrectionText);
+    if (!options.Frequency) {
+        WarnOfComma(paths, 2, settings.FrequencyText, inputs.Values.OutputFrequency);
+    }
+    if (!options.Correction) {
+        WarnOfComma(paths, 3, settings.CorrectionText, inputs.Values.CorrectionFactor);
+    }
 }
 
 void TakeOptions(const CliOptions& options, GenerationInputs& inputs) {
@@ -83,14 +114,6 @@ void TakeOptions(const CliOptions& options, GenerationInputs& inputs) {
     }
     values.IdentEnabled = !values.IdentText.empty() && !options.NoIdent;
     values.ExternalKeying = options.ExternalKey;
-}
-
-std::string DescribeInputs(const GenerationInputs& inputs) {
-    const ImageInputs& values = inputs.Values;
-    return "Eingaben: Referenz " + ShortestDecimal(values.ReferenceFrequency) + " MHz (" +
-           inputs.ReferenceSource + "), Frequenz " + ShortestDecimal(values.OutputFrequency) +
-           " MHz (" + inputs.FrequencySource + "), Korrekturfaktor " +
-           ShortestDecimal(values.CorrectionFactor) + " (" + inputs.CorrectionSource + ")";
 }
 
 // A file as the system knows it: the same device and inode where it exists, else the same
@@ -181,6 +204,27 @@ void WriteOutputs(const RunPaths& paths, GenerationResult& result) {
 
 }  // namespace
 
+std::string DescribeInputs(const GenerationInputs& inputs) {
+    const ImageInputs& values = inputs.Values;
+    return "Eingaben: Referenz " + ShortestDecimal(values.ReferenceFrequency) + " MHz (" +
+           inputs.ReferenceSource + "), Frequenz " + ShortestDecimal(values.OutputFrequency) +
+           " MHz (" + inputs.FrequencySource + "), Korrekturfaktor " +
+           ShortestDecimal(values.CorrectionFactor) + " (" + inputs.CorrectionSource + ")";
+}
+
+TemplateRecords ReadTemplateOf(const RunPaths& paths) {
+    try {
+        return ReadTemplate(paths.Template);
+    } catch (const FileError& error) {
+        std::error_code ignored;
+        if (std::filesystem::symlink_status(paths.Template, ignored).type() !=
+            std::filesystem::file_type::not_found) {
+            throw;
+        }
+        throw FileError(error.path(), std::string(error.what()) + " " + InitHint());
+    }
+}
+
 void RequireWorkingDirectory(const std::filesystem::path& directory) {
     if (directory.empty()) {
         return;
@@ -188,12 +232,11 @@ void RequireWorkingDirectory(const std::filesystem::path& directory) {
     std::error_code error;
     const bool isDirectory = std::filesystem::is_directory(directory, error);
     if (error) {
-        throw FileError(directory, "Arbeitsverzeichnis " + QuotePath(directory) + ": " +
+        throw FileError(directory, "Arbeitsordner " + QuotePath(directory) + ": " +
                                        DescribeSystemError(error.value()));
     }
     if (!isDirectory) {
-        throw FileError(directory,
-                        "Arbeitsverzeichnis " + QuotePath(directory) + ": kein Verzeichnis");
+        throw FileError(directory, "Arbeitsordner " + QuotePath(directory) + ": kein Ordner");
     }
 }
 
@@ -222,7 +265,7 @@ GenerationInputs GatherInputs(const CliOptions& options, const RunPaths& paths,
                               bool frequencyNeeded) {
     GenerationInputs inputs;
     if (SettingsFileNeeded(paths)) {
-        TakeSettings(paths, inputs);
+        TakeSettings(options, paths, inputs);
     } else {
         RequireInputsWithoutSettings(options, paths, frequencyNeeded);
         inputs.Values.CorrectionFactor = ParseNumber(kDefaultCorrectionText);
@@ -239,7 +282,7 @@ GenerationResult RunGeneration(const CliOptions& options) {
 
     GenerationResult result;
     result.Inputs = GatherInputs(options, paths, true);
-    result.Image = GenerateWithInputs(result.Inputs, ReadTemplate(paths.Template), paths);
+    result.Image = GenerateWithInputs(result.Inputs, ReadTemplateOf(paths), paths);
     result.UnitMs = options.UnitMs.value_or(kDefaultUnitMs);
     if (paths.Wav) {
         RefuseSilentSound(result.Image.Morse, result.Inputs.Values.IdentText);

@@ -44,8 +44,14 @@ RunPaths ResolvePaths(const CliOptions& options);
 GenerationInputs GatherInputs(const CliOptions& options, const RunPaths& paths,
                               bool frequencyNeeded);
 
+// The template; where it is missing, the FileError points to "wendalux-cli init".
+TemplateRecords ReadTemplateOf(const RunPaths& paths);
+
 // The -C folder must be a folder; throws FileError.
 void RequireWorkingDirectory(const std::filesystem::path& directory);
+
+// "Eingaben: Referenz 25 MHz (…), Frequenz …, Korrekturfaktor … (…)", for a refusal.
+std::string DescribeInputs(const GenerationInputs& inputs);
 
 // GenerateImage on read template records; an InputError names the inputs and their sources.
 GeneratedImage GenerateWithInputs(const GenerationInputs& inputs, const TemplateRecords& records,

@@ -1,6 +1,7 @@
 #include "cli/inspection.h"
 
 #include <cmath>
+#include <cstdio>
 
 #include "core/errors.h"
 #include "core/file_io.h"
@@ -21,6 +22,49 @@ void RequireUsableReference(const GenerationInputs& inputs, double corrected) {
         inputs.CorrectionSource + ") ist ungültig: sie muss eine endliche Zahl größer als 0 sein.");
 }
 
+// A frequency to the hertz, without trailing zeros: "7.03", "144.299999".
+std::string MhzToTheHertz(double mhz) {
+    char buffer[48];
+    std::snprintf(buffer, sizeof buffer, "%.6f", mhz);
+    std::string text = buffer;
+    text.erase(text.find_last_not_of('0') + 1);
+    if (text.back() == '.') {
+        text.pop_back();
+    }
+    return text;
+}
+
+std::string OnOff(bool on) {
+    return on ? "ein" : "aus";
+}
+
+// What the file sends and what the inputs give, where they differ: the frequency, the
+// identification and the two switches.
+std::vector<std::string> InputDifferences(const InspectionResult& result,
+                                          const ImageContents& expected, double expectedFrequency) {
+    const ImageContents& file = result.Image.Contents;
+    std::vector<std::string> differences;
+    if (file.P1 != expected.P1 || file.P2 != expected.P2 || file.P3Nibble != expected.P3Nibble ||
+        file.DividerCode != expected.DividerCode) {
+        differences.push_back("Die Datei sendet " + MhzToTheHertz(result.AchievedFrequency) +
+                              " MHz, die Eingaben ergeben " + MhzToTheHertz(expectedFrequency) +
+                              " MHz");
+    }
+    if (file.IdentBytes != expected.IdentBytes) {
+        differences.push_back("die Kennung der Datei ist " + QuoteText(file.Morse.Text) +
+                              ", die der Eingaben " + QuoteText(expected.Morse.Text));
+    }
+    if (file.IdentEnabled != expected.IdentEnabled) {
+        differences.push_back("Kennung senden: in der Datei " + OnOff(file.IdentEnabled) +
+                              ", nach den Eingaben " + OnOff(expected.IdentEnabled));
+    }
+    if (file.ExternalKeying != expected.ExternalKeying) {
+        differences.push_back("externe Taste: in der Datei " + OnOff(file.ExternalKeying) +
+                              ", nach den Eingaben " + OnOff(expected.ExternalKeying));
+    }
+    return differences;
+}
+
 }  // namespace
 
 InspectionResult RunInspection(const CliOptions& options) {
@@ -31,7 +75,7 @@ InspectionResult RunInspection(const CliOptions& options) {
     const RunPaths& paths = result.Paths;
     result.Inputs = GatherInputs(options, paths, options.ExpectCurrent);
 
-    const TemplateRecords records = ReadTemplate(paths.Template);
+    const TemplateRecords records = ReadTemplateOf(paths);
     const std::string bytes = ReadFileBytes(paths.Inspected, kMaxHexFileBytes);
     // Every line counts here, so the bound on the file bounds their number.
     const std::vector<std::string> lines = SplitLines(bytes, kMaxHexFileBytes);
@@ -57,6 +101,11 @@ InspectionResult RunInspection(const CliOptions& options) {
         result.SameBytes = bytes == HexFileBytes(current.Records);
         if (result.FirstDifferentWord) {
             result.FirstDifferentLine = LineOfWord(memory, *result.FirstDifferentWord);
+            const std::string currentBytes = HexFileBytes(current.Records);
+            const ImageInspection expected = InspectImageLines(
+                SplitLines(currentBytes, kMaxHexFileBytes), records, paths.Template);
+            result.Differences =
+                InputDifferences(result, expected.Contents, current.AchievedFrequency);
         }
     }
     return result;

@@ -158,11 +158,11 @@ struct OptionEntry {
 
 // In the order of the help.
 constexpr OptionEntry kOptions[] = {
-    {{"", 'C', "VERZ"},
+    {{"", 'C', "ORDNER"},
      HelpGroup::Files,
      kEveryCommand,
-     "Arbeitsverzeichnis (Vorgabe: das aktuelle); relative\n"
-     "Pfade der folgenden Optionen gelten darin",
+     "Arbeitsordner (Vorgabe: der aktuelle); relative\n"
+     "Namen aller Dateien gelten darin, wo -C auch steht",
      [](CliOptions& o, std::string_view n, const std::string& v) {
          o.WorkingDirectory = ParsePath(n, v);
      }},
@@ -319,7 +319,8 @@ std::string CommandNames() {
 
 // The first operand names the command, unless the run without a command word takes operands.
 const CliCommand& TakeCommand(std::vector<std::string>& operands) {
-    if (!operands.empty()) {
+    // An empty word is no command, not even the run without one.
+    if (!operands.empty() && !operands.front().empty()) {
         if (const CliCommand* command = FindCommand(operands.front())) {
             operands.erase(operands.begin());
             return *command;
@@ -366,11 +367,15 @@ void RefuseMisplacedOption(const CliCommand& command, const OptionEntry& entry) 
     if ((entry.Use & (command.Options | kEveryCommand)) != 0) {
         return;
     }
-    std::string others;
+    std::vector<std::string> places;
     for (const CliCommand& other : Commands()) {
         if ((entry.Use & other.Options) != 0) {
-            others += (others.empty() ? "" : " und ") + WhereTaken(other);
+            places.push_back(WhereTaken(other));
         }
+    }
+    std::string others;
+    for (std::size_t i = 0; i < places.size(); ++i) {
+        others += (i == 0 ? "" : i + 1 == places.size() ? " und " : ", ") + places[i];
     }
     throw UsageError("Option " + entry.Spec.DisplayName() + " gilt nicht " + WhereTaken(command) +
                      " (nur " + others + ")");
@@ -456,8 +461,9 @@ ein Fehler; er wird nicht begrenzt.)"));
     help.Sections.push_back({"Schalter", GroupHelp(HelpGroup::Switches)});
     help.Sections.push_back(
         {"",
-         {Paragraph(R"(Werte als --opt=WERT oder --opt WERT, kurze Optionen als -C VERZ oder -CVERZ;
-kurze Schalter lassen sich bündeln (-nh); lange Optionen lassen sich
+         {Paragraph(
+              R"(Werte als --opt=WERT oder --opt WERT, kurze Optionen als -C ORDNER oder
+-CORDNER; kurze Schalter lassen sich bündeln (-nh); lange Optionen lassen sich
 abkürzen, solange eindeutig (--freq 10.1); -- beendet die Optionen. -o und
 --wav dürfen weder die Vorlage noch die Einstellungsdatei noch einander
 nennen; beide Dateien werden zusammen geschrieben oder keine.)"),
@@ -481,8 +487,8 @@ p1, p2, p3, p3_digit, achieved_frequency_mhz, pll_mhz, ident_enabled,
 external_keying, ident_bytes, morse_bits, morse_code, morse_units,
 ident_text, ident_cut, current, first_different_line, transmits, layout
 (template oder other), calibration_word, calibration_movlw, same_bytes,
-first_different_word, warnings; bei einem fehlerhaften Abbild: file,
-template, records, defects (je line und message). Bei simulate: file,
+first_different_word, differences, warnings; bei einem fehlerhaften Abbild:
+file, template, records, defects (je line und message). Bei simulate: file,
 processor, cycles, seconds, fault, upset_cycle, image_of_template,
 calibration_word_added, stopped_at_cycle, stop_reason, setups (je
 start_cycle, end_cycle, transfers, enables_clk0), unacknowledged, bus_faults,
@@ -500,7 +506,7 @@ Prüfsumme, der unverändert übernommen wird, auf der Standardfehlerausgabe.)")
         {"Rückgabewerte",
          {ExitStatusPiece(
               kExitSuccess,
-              "Erfolg; bei inspect: DATEI ist ein Abbild der Vorlage und entschlüsselt"),
+              "Erfolg; bei inspect: DATEI ist ein Abbild der Vorlage und ließ sich\ndekodieren"),
           ExitStatusPiece(kExitEnvironment,
                           "Fehler der Umgebung: eine Datei fehlt, ist nicht lesbar, zu groß oder\n"
                           "nicht schreibbar, oder der Vorlage fehlen Zeilen oder Platzhalter;\n"

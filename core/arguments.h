@@ -64,7 +64,7 @@ std::string NearestName(std::string_view typed, const std::vector<std::string_vi
 // The column where the descriptions of an option table start in --help.
 constexpr std::size_t kHelpColumn = 24;
 
-// "  -o, --output DATEI", "  -C VERZ", "      --template DATEI", "      -platform NAME".
+// "  -o, --output DATEI", "  -C ORDNER", "      --template DATEI", "      -platform NAME".
 std::string OptionTerm(const OptionSpec& option);
 
 // One entry of an option table: the term, then the description's lines ("\n" between them),

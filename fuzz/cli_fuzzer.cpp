@@ -215,11 +215,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_REQUIRE(status == 2);
     }
     // 3 only from inspect --expect-current
-    FUZZ_REQUIRE(status != 3 || (options && options->Mode == wendalux::cli::Command::Inspect &&
-                                 options->ExpectCurrent));
+    FUZZ_REQUIRE(status != 3 ||
+                 (options && options->Command == "inspect" && options->ExpectCurrent));
     const std::vector<std::string> changed = ChangedEntries(before, after);
+    if (options && status == 0 && options->Command == "init") {
+        return 0;  // makes a working folder from the installed samples, where there are any
+    }
     if (status != 0 || !options || options->Help || options->Version || options->DryRun ||
-        options->Mode == wendalux::cli::Command::Inspect) {
+        !options->Command.empty()) {
         FUZZ_REQUIRE(changed.empty());
         return 0;
     }

@@ -28,6 +28,10 @@ std::string CurrentText(const InspectionResult& result) {
                                   : "der Aufbau der Datei (Datensätze, Zeilenenden) ist ein "
                                     "anderer als der geschriebenen");
     }
+    if (!result.Differences.empty()) {
+        return "nein: " + JoinWith(result.Differences, "; ");
+    }
+    // The same inputs, yet another program: a word outside the inputs' places differs.
     const std::uint32_t word = *result.FirstDifferentWord;
     std::string text = "nein: ab Wort " + WordHex(word) +
                        " anders, als die aktuellen Eingaben "
@@ -75,6 +79,7 @@ std::string InspectionJson(const InspectionResult& result) {
     object.Add("first_different_word", result.FirstDifferentWord
                                            ? std::to_string(*result.FirstDifferentWord)
                                            : std::string("null"));
+    object.Add("differences", JsonStringArray(result.Differences));
     object.Add("warnings", JsonStringArray(result.Warnings));
     return object.Render() + "\n";
 }

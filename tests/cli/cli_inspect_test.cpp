@@ -111,20 +111,45 @@ TEST_F(CliInspectTest, ExpectCurrentSaysWhetherTheFileIsWhatTheInputsGenerate) {
 
     // fixture words: record 3 holds 0x008 to 0x00F, record 12 0x050 to 0x057, record 52 from
     // 0x190
+    // Each difference names the input with both values, the file's first.
     struct Case {
         std::vector<std::string> Arguments;
         int FirstDifferentLine;
         double FirstDifferentWord;
+        std::vector<std::string> Differences;
     };
-    for (const Case& c :
-         {Case{{"--frequency", "145"}, 52, 0x194}, Case{{"--ident", "VVV"}, 3, 0x00D},
-          Case{{"--external-key"}, 12, 0x050}}) {
+    for (const Case& c : {Case{{"--frequency", "7.03"},
+                               52,
+                               0x192,
+                               {"Die Datei sendet 144.3 MHz, die Eingaben ergeben 7.03 MHz"}},
+                          Case{{"--ident", "VVV"},
+                               3,
+                               0x00D,
+                               {"die Kennung der Datei ist „VVV TEST“, die der "
+                                "Eingaben „VVV“"}},
+                          Case{{"--external-key"},
+                               12,
+                               0x050,
+                               {"externe Taste: in der Datei aus, nach den "
+                                "Eingaben ein"}},
+                          Case{{"--no-ident", "--frequency", "10.1"},
+                               12,
+                               0x052,
+                               {"Die Datei sendet 144.3 MHz, die Eingaben ergeben 10.1 MHz",
+                                "Kennung senden: in der Datei ein, nach den Eingaben aus"}}}) {
         std::vector<std::string> arguments = {"--expect-current"};
         arguments.insert(arguments.end(), c.Arguments.begin(), c.Arguments.end());
         const JsonValue other = InspectJson("Wendalux.hex", arguments, 3);
         EXPECT_FALSE(other["current"].Boolean) << c.Arguments[0];
         EXPECT_EQ(other["first_different_line"].Number(), c.FirstDifferentLine) << c.Arguments[0];
         EXPECT_EQ(other["first_different_word"].Number(), c.FirstDifferentWord) << c.Arguments[0];
+        std::vector<std::string> differences;
+        for (const JsonValue& item : other["differences"].Items) {
+            differences.push_back(item.Text);
+        }
+        EXPECT_EQ(differences, c.Differences) << c.Arguments[0];
+        arguments.insert(arguments.begin(), {"inspect", "Wendalux.hex"});
+        EXPECT_THAT(Run(arguments).Out, HasSubstr("Aktuell:        nein: " + c.Differences[0]));
     }
     // The same records with LF line ends hold the same program: current, but not the same bytes.
     std::string lf;

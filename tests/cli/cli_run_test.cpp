@@ -514,7 +514,7 @@ TEST(CliHelpTest, HelpDocumentsEveryOptionAndTheExitCodes) {
     const RunResult run = RunBuiltCli({"--help"});
     EXPECT_EQ(run.ExitCode, 0);
     for (const char* part :
-         {"-C VERZ", "--template", "--settings", "-o, --output", "--reference", "--frequency",
+         {"-C ORDNER", "--template", "--settings", "-o, --output", "--reference", "--frequency",
           "--correction", "--ident", "--no-ident", "--external-key", "-n, --dry-run", "--json",
           "-h, --help", "Rückgabewerte", "  0  ", "  1  ", "  2  "}) {
         EXPECT_THAT(run.Out, HasSubstr(part));

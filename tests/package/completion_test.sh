@@ -5,8 +5,9 @@
 # with a few files and directories.
 #  - Completing "-" offers exactly the options of wendalux-cli --help (read here with grep, not
 #    with tools/help_pages), so the list cannot drift from the help.
-#  - Each option whose value the help calls DATEI completes file names, VERZ directories, and
-#    numbers or text nothing; the command word inspect is offered and then takes a file.
+#  - Each option whose value the help calls DATEI completes file names, ORDNER directories, and
+#    numbers or text nothing; the command words of the help's usage lines are offered, inspect
+#    then takes a file and init a folder, read in the -C folder when one is given.
 #
 #   completion_test.sh WENDALUX_CLI COMPLETION_SCRIPT
 set -uo pipefail
@@ -16,7 +17,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work" || exit 1
 mkdir -p daten/unter dokumente
-touch Wendalux.hex Wendalux.txt init.txt daten/a.hex
+touch Wendalux.hex Wendalux.txt init.txt daten/a.hex daten/unter/b.hex
 
 # shellcheck source=/dev/null
 source "$script" || exit 1
@@ -61,7 +62,7 @@ expect "long options" "$(grep -- '^--' <<<"$options" | tr '\n' ' ' | sed 's/ $//
 
 files="Wendalux.hex Wendalux.txt daten dokumente init.txt"
 directories="daten dokumente"
-# Every option with a value, as the help names it: DATEI completes files, VERZ directories,
+# Every option with a value, as the help names it: DATEI completes files, ORDNER directories,
 # anything else nothing.
 while IFS= read -r entry; do
     value=${entry##* }
@@ -69,21 +70,36 @@ while IFS= read -r entry; do
     for name in $(tr ',' '\n' <<<"${entry% *}" | sed -E 's/^ +//'); do
         case "$value" in
             *DATEI*) expect "$name takes a file" "$files" "$name" "" ;;
-            *VERZ*) expect "$name takes a directory" "$directories" "$name" "" ;;
+            *ORDNER*) expect "$name takes a directory" "$directories" "$name" "" ;;
             *) expect "$name takes no file" "" "$name" "" ;;
         esac
     done
 done < <(grep -E ' [A-Z]+$' <<<"$entries")
-[[ $(grep -c DATEI <<<"$entries") -ge 2 && $(grep -c VERZ <<<"$entries") -ge 1 ]] || {
-    echo "FAIL: the help names no DATEI or VERZ options"
+[[ $(grep -c DATEI <<<"$entries") -ge 2 && $(grep -c ORDNER <<<"$entries") -ge 1 ]] || {
+    echo "FAIL: the help names no DATEI or ORDNER options"
     failures=$((failures + 1))
 }
 
-expect "the command word" "inspect simulate" ""
-expect "the command word after options" "inspect" -n --frequency 10 -C daten "in"
+# The command words of the usage lines ("Aufruf: wendalux-cli inspect DATEI [OPTIONEN]").
+commands=$(grep -E '^(Aufruf:)? +wendalux-cli [a-z]' <<<"$help" | sed -E 's/^.*wendalux-cli ([a-z]+).*$/\1/' |
+    sort | tr '\n' ' ' | sed 's/ $//')
+[[ $commands == *inspect* && $commands == *init* ]] || {
+    echo "FAIL: the help's usage lines name no commands: $commands"
+    failures=$((failures + 1))
+}
+expect "the command words" "$commands" ""
+expect "the command word after options" "init inspect" -n --frequency 10 -C daten "in"
 expect "the file of inspect" "Wendalux.hex Wendalux.txt" inspect "Wendal"
-expect "the file of inspect after an option with a value" "daten/a.hex daten/unter" \
-    -C daten inspect "daten/"
+expect "the folder of init" "daten dokumente" init ""
+expect "no file for calibrate" "" calibrate ""
+# Relative names are read in the -C folder, wherever -C stands.
+expect "the file of inspect in the -C folder" "a.hex unter" -C daten inspect ""
+expect "a file in the -C folder below it" "unter/b.hex" -C daten inspect "unter/"
+expect "the -C folder after the command" "a.hex unter" inspect -Cdaten ""
+expect "a file option in bundled -nC's folder" "a.hex" -nC daten --output "a"
+expect "the folder of init in the -C folder" "unter" -C daten init ""
+expect "an absolute name stays absolute" "$work/daten/a.hex" -C dokumente inspect "$work/daten/a"
+expect "-C itself is relative to the current folder" "daten/unter" -C daten -C "daten/"
 expect "options after the file of inspect" "--expect-current" inspect a.hex --expect
 expect "nothing after the file of inspect" "" inspect a.hex ""
 expect "a file after --opt=" "Wendalux.hex Wendalux.txt" --output = "Wen"

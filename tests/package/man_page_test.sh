@@ -34,6 +34,13 @@ missing=$(comm -23 <(echo "$help_options") <(echo "$page_options"))
 unknown=$(comm -13 <(echo "$help_options") <(echo "$page_options"))
 [[ -z $unknown ]] || fail "the page names options that --help does not know:" $unknown
 
+# The pages' German: one word for the working folder in both, no wrong or clumsy words that a
+# review found ("entschlüsselt" means decrypted).
+grep -q 'Arbeitsordner' "$page" || fail "the page does not call the working folder Arbeitsordner"
+for avoided in Arbeitsverzeichnis VERZ entschlüsselt 'muss ihres'; do
+    ! grep -q -- "$avoided" "$page" || fail "the page says '$avoided'"
+done
+
 grep -qF "\"$version\"" "$page" || fail "the page does not give the version '$version'"
 head -n 12 "$page" | grep -q '^\.TH ' || fail "no .TH line"
 
