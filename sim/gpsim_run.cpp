@@ -17,6 +17,7 @@
 #include <thread>
 
 #include "core/errors.h"
+#include "core/number_parser.h"
 
 #ifndef WENDALUX_INSTALLED_BOARD_MODULE
 #define WENDALUX_INSTALLED_BOARD_MODULE "/usr/lib/wendalux/libwendalux_board.so"
@@ -278,8 +279,8 @@ int RunGpsim(const std::filesystem::path& folder, const SimulationOptions& optio
         }
         std::string reason;
         if (std::chrono::steady_clock::now() - started > limit) {
-            reason = "die Zeitgrenze von " +
-                     std::to_string(static_cast<int>(options.WallSecondsLimit)) + " s ist erreicht";
+            reason = "die Zeitgrenze von " + ShortestDecimal(options.WallSecondsLimit) +
+                     " s ist erreicht";
         } else if (polls % 16 == 0 && FolderBytes(folder) > kMaxRecordBytes) {
             reason = "die Aufzeichnung der Pins übersteigt " +
                      std::to_string(kMaxRecordBytes >> 20) + " MB";

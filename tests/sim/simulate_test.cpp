@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "core/errors.h"
+#include "hexgen/intel_hex.h"
 #include "sim/vcd.h"
 #include "sim_test_support.h"
 
@@ -398,6 +399,41 @@ TEST(MissingSimulator, NamesTheDebianPackageAndWritesNothing) {
         EXPECT_NE(message.find("Debian-Paket „gpsim“"), std::string::npos) << message;
     }
     EXPECT_EQ(Snapshot(folder.path()), before);
+}
+
+std::size_t SimulationFolders() {
+    std::size_t count = 0;
+    for (const auto& entry :
+         std::filesystem::directory_iterator(std::filesystem::temp_directory_path())) {
+        count += entry.path().filename().string().starts_with("wendalux-sim-") ? 1 : 0;
+    }
+    return count;
+}
+
+// A run that reaches the wall-clock limit is ended with a message naming the limit, and its
+// private folder goes with it.
+TEST(SimulationLimits, TheWallClockLimitEndsTheRun) {
+    SampleFolder folder;
+    folder.Generate("Wendalux.hex");
+    std::vector<ImageDefect> defects;
+    bool crlf = false;
+    const HexMemory image =
+        ReadIntelHex(SplitCrLfLines(ReadBytes(folder / "Wendalux.hex"), crlf), defects);
+    const std::size_t before = SimulationFolders();
+    sim::SimulationOptions options;
+    options.Gpsim = WENDALUX_GPSIM;
+    options.BoardModule = WENDALUX_BOARD_MODULE;
+    options.Cycles = sim::kMaxCycles;
+    options.WallSecondsLimit = 0.2;
+    try {
+        sim::RunSimulation(image, options);
+        ADD_FAILURE() << "no limit";
+    } catch (const sim::SimulationError& error) {
+        EXPECT_NE(std::string(error.what()).find("Zeitgrenze"), std::string::npos) << error.what();
+    }
+    EXPECT_EQ(SimulationFolders(), before);
+    options.Cycles = sim::kMaxCycles + 1;
+    EXPECT_THROW(sim::RunSimulation(image, options), sim::SimulationError);
 }
 
 }  // namespace
