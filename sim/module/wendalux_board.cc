@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "synthesizer_model.h"
+
 #include <gpsim/gpsim_time.h>
 #include <gpsim/modules.h>
 #include <gpsim/stimuli.h>
@@ -22,19 +24,11 @@
 
 namespace {
 
-constexpr unsigned kAddress = 0x60;
 constexpr double kSupplyVolts = 5.0;
 constexpr double kPullUpOhms = 4700;
 constexpr double kKeyPullDownOhms = 22000;
 constexpr double kDriverOhms = 15;  // the synthesizer's SDA driver (and the key's switch) low
 constexpr double kOpenOhms = 1e8;
-
-// Register 0's status bits and the PLL reset bits of register 177.
-constexpr unsigned kSysInit = 0x80;
-constexpr unsigned kLolB = 0x40;
-constexpr unsigned kLolA = 0x20;
-constexpr unsigned kPllBReset = 0x80;
-constexpr unsigned kPllAReset = 0x20;
 
 enum class Fault { None, NoAnswer, SdaLow, NoLock };
 
@@ -42,8 +36,8 @@ struct Config {
     std::uint64_t End = 0;
     Fault Kind = Fault::None;
     std::uint64_t Upset = 0;  // 0: none
-    std::uint64_t InitCycles = 10000;
-    std::uint64_t LockCycles = 1000;
+    std::uint64_t InitCycles = wendalux::sim::SynthesizerModel::kInitCycles;
+    std::uint64_t LockCycles = wendalux::sim::SynthesizerModel::kLockCycles;
     bool KeyDriven = false;
     bool KeyPullUp = false;  // the key output's resistor to VDD instead of ground
     std::vector<std::pair<std::uint64_t, bool>> KeySteps;
@@ -135,6 +129,8 @@ class Board : public Module, public TriggerObject {
     explicit Board(const char* name)
         : Module(name, "Wendalux board: synthesizer at 0x60, pull-ups, key output and input") {
         config_ = ReadConfig();
+        synthesizer_ = wendalux::sim::SynthesizerModel(config_.InitCycles, config_.LockCycles,
+                                                       config_.Kind == Fault::NoLock);
         log_ = std::fopen("board.log", "w");
         if (log_) {
             std::setvbuf(log_, nullptr, _IOFBF, 1 << 16);
@@ -153,7 +149,6 @@ class Board : public Module, public TriggerObject {
         addSymbol(scl_);
         addSymbol(key_);
         addSymbol(keyIn_);
-        PowerUp(0);
         if (config_.Kind == Fault::SdaLow) {
             DriveSdaLow();
         }
@@ -231,7 +226,7 @@ class Board : public Module, public TriggerObject {
                     break;
                 case Event::Upset:
                     Log("u %llu\n", now);
-                    PowerUp(now);
+                    synthesizer_.PowerUp(now);
                     phase_ = Phase::Ignore;
                     ReleaseSda();
                     break;
@@ -252,73 +247,6 @@ class Board : public Module, public TriggerObject {
         if (log_) {
             std::fprintf(log_, format, static_cast<unsigned long long>(cycle));
         }
-    }
-
-    // The registers' power-up state: the output drivers powered down, the crystal's load at
-    // its default of 10 pF, everything else 0. SYS_INIT for the initialisation, then both
-    // PLLs lock.
-    void PowerUp(std::uint64_t now) {
-        registers_.fill(0);
-        for (unsigned r = 16; r <= 23; ++r) {
-            registers_[r] = 0x80;
-        }
-        registers_[183] = 0xD2;
-        initEnd_ = now + config_.InitCycles;
-        lockA_ = lockB_ = initEnd_ + config_.LockCycles;
-        sticky_ = kSysInit | kLolA | kLolB;
-    }
-
-    unsigned Status(std::uint64_t now) const {
-        unsigned status = 0;
-        if (now < initEnd_) {
-            status |= kSysInit;
-        }
-        if (now < lockA_ || config_.Kind == Fault::NoLock) {
-            status |= kLolA;
-        }
-        if (now < lockB_) {
-            status |= kLolB;
-        }
-        return status;
-    }
-
-    unsigned ReadRegister(unsigned reg, std::uint64_t now) {
-        if (reg == 0) {
-            return Status(now);
-        }
-        if (reg == 1) {
-            sticky_ |= Status(now);
-            return (sticky_ & 0xF0) | (registers_[1] & 0x0F);
-        }
-        return registers_[reg];
-    }
-
-    // Register 1: a sticky bit is cleared by writing 0 to it, and set again at once while its
-    // status bit is still set; writing 1 leaves it as it is. Register 177's reset bits clear
-    // themselves and start the PLL's lock.
-    void WriteRegister(unsigned reg, unsigned value, std::uint64_t now) {
-        if (log_) {
-            std::fprintf(log_, "w %llu %u %u\n", static_cast<unsigned long long>(now), reg, value);
-        }
-        if (reg == 0) {
-            return;
-        }
-        if (reg == 1) {
-            sticky_ = ((sticky_ & value) | Status(now)) & 0xF0;
-            registers_[1] = value & 0x0F;
-            return;
-        }
-        if (reg == 177) {
-            if (value & kPllAReset) {
-                lockA_ = std::max(now, initEnd_) + config_.LockCycles;
-            }
-            if (value & kPllBReset) {
-                lockB_ = std::max(now, initEnd_) + config_.LockCycles;
-            }
-            sticky_ |= Status(now);
-            value &= ~(kPllAReset | kPllBReset);
-        }
-        registers_[reg] = static_cast<std::uint8_t>(value);
     }
 
     void DriveSdaLow() {
@@ -414,7 +342,8 @@ class Board : public Module, public TriggerObject {
     void TakeByte(unsigned byte, std::uint64_t now) {
         if (firstByte_) {
             firstByte_ = false;
-            if (byte >> 1 != kAddress || config_.Kind == Fault::NoAnswer) {
+            if (!wendalux::sim::SynthesizerModel::IsItsAddress(byte) ||
+                config_.Kind == Fault::NoAnswer) {
                 phase_ = Phase::Ignore;
                 return;
             }
@@ -424,7 +353,11 @@ class Board : public Module, public TriggerObject {
             pointer_ = byte;
             expectPointer_ = false;
         } else {
-            WriteRegister(pointer_, byte, now);
+            if (log_) {
+                std::fprintf(log_, "w %llu %u %u\n", static_cast<unsigned long long>(now), pointer_,
+                             byte);
+            }
+            synthesizer_.Write(pointer_, byte, now);
             pointer_ = (pointer_ + 1) & 0xFF;
         }
         phase_ = Phase::AckOut;
@@ -432,7 +365,7 @@ class Board : public Module, public TriggerObject {
     }
 
     void StartTransmit(std::uint64_t now) {
-        outByte_ = ReadRegister(pointer_, now);
+        outByte_ = synthesizer_.Read(pointer_, now);
         if (log_) {
             std::fprintf(log_, "r %llu %u %u\n", static_cast<unsigned long long>(now), pointer_,
                          outByte_);
@@ -448,9 +381,10 @@ class Board : public Module, public TriggerObject {
         }
         ended_ = true;
         std::fprintf(log_, "s %llu %u %u\n", static_cast<unsigned long long>(now),
-                     ReadRegister(0, now), ReadRegister(1, now));
-        for (unsigned r = 0; r < registers_.size(); ++r) {
-            std::fprintf(log_, "R %u %u\n", r, registers_[r]);
+                     synthesizer_.Read(0, now), synthesizer_.Read(1, now));
+        const auto& registers = synthesizer_.Registers();
+        for (unsigned r = 0; r < registers.size(); ++r) {
+            std::fprintf(log_, "R %u %u\n", r, registers[r]);
         }
         std::fprintf(log_, "e %llu\n", static_cast<unsigned long long>(now));
         std::fflush(log_);
@@ -465,11 +399,7 @@ class Board : public Module, public TriggerObject {
     BoardPin* key_;
     BoardPin* keyIn_;
     std::multimap<std::uint64_t, Event> events_;
-    std::array<std::uint8_t, 256> registers_{};
-    unsigned sticky_ = 0;
-    std::uint64_t initEnd_ = 0;
-    std::uint64_t lockA_ = 0;
-    std::uint64_t lockB_ = 0;
+    wendalux::sim::SynthesizerModel synthesizer_;
     Phase phase_ = Phase::Idle;
     unsigned bits_ = 0;
     unsigned shift_ = 0;
