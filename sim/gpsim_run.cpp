@@ -169,7 +169,9 @@ std::string Script(const SimulationOptions& options) {
     std::ostringstream script;
     script << cpu << ".BreakOnReset = false\n";  // a watchdog reset does not end the run
     if (cpu == kStandInProcessor) {
-        script << cpu << ".BreakOnInvalidRegisterWrite = false\n";  // no CMCON0 on the 10F202
+        // CMCON0 at 0x07, which the PIC10F206 has and the PIC10F202 lacks
+        script << cpu << ".BreakOnInvalidRegisterWrite = false\n"
+               << cpu << ".BreakOnInvalidRegisterRead = false\n";
     }
     script << "module library " << options.BoardModule.string() << "\n"
            << "module load wendalux_board board\n";
