@@ -249,7 +249,7 @@ std::string RenderSimulationReport(const SimulationResult& result) {
         report += Line("Abbild",
                        "kein Abbild der Vorlage (" +
                            Counted(result.Inspection.Image.Defects.size(), "Befund", "Befunde") +
-                           "); es läuft trotzdem");
+                           ", inspect nennt sie); es läuft trotzdem");
     }
     report += Line("Einrichtungen", std::to_string(analysis.SetUps.size()));
     for (std::size_t s = 0; s < analysis.SetUps.size(); ++s) {
