@@ -181,56 +181,20 @@ std::string JsonCount(std::uint64_t value) {
     return std::to_string(value);
 }
 
+// CLK0 on at the end, at exactly the frequency the image's constants give.
+bool FrequencyMatches(const SimulationResult& result) {
+    const sim::Clk0Setting& clk0 = result.Analysis.Clk0;
+    return result.ImageFrequency && clk0.On() && clk0.OutputMhz == result.ImageFrequency;
+}
+
 std::string OptionalNumber(const std::optional<double>& value) {
     return value ? JsonNumber(*value) : "null";
 }
 
-}  // namespace
-
-SimulationResult SimulateImage(const CliOptions& options, const SimulatorPaths& paths) {
-    SimulationResult result;
-    result.Inspection = RunInspection(options);
-    const InspectionResult& inspection = result.Inspection;
-    if (options.VcdPath) {
-        result.Vcd = options.WorkingDirectory.empty() || options.VcdPath->is_absolute()
-                         ? *options.VcdPath
-                         : options.WorkingDirectory / *options.VcdPath;
-        RefuseVcdOverInputs(*result.Vcd, inspection.Paths);
-    }
-    const double seconds = options.Seconds ? options.Seconds->Value : DefaultSeconds(inspection);
-    if (options.Fault && options.Fault->Kind == "upset" && options.Fault->UpsetSeconds >= seconds) {
-        throw UsageError("--fault " + QuoteText(options.Fault->Text) +
-                         ": die Zeit liegt nicht vor dem Ende der Simulation (" +
-                         ShortestDecimal(seconds) + " s, --seconds)");
-    }
-    result.CrystalMhz =
-        inspection.Inputs.Values.CorrectionFactor * inspection.Inputs.Values.ReferenceFrequency;
-    if (inspection.Image.Defects.empty()) {
-        result.ImageFrequency = inspection.AchievedFrequency;
-    }
-    sim::SimulationOptions& run = result.Options;
-    run.Gpsim = paths.Gpsim;
-    run.BoardModule = paths.BoardModule;
-    run.Cycles = CyclesOf(seconds);
-    run.Kind = FaultOf(options);
-    if (options.Fault) {
-        run.UpsetCycle = CyclesOf(options.Fault->UpsetSeconds);
-    }
-    result.KeyInput = KeyInputOf(options, inspection, run.Cycles);
-    run.KeyInput = result.KeyInput;
-    result.Run = sim::RunSimulation(inspection.Image.Memory, run);
-    result.Analysis = sim::AnalyseRun(result.Run, result.CrystalMhz, result.KeyInput);
-    if (result.Vcd) {
-        WriteFileAtomically(*result.Vcd, sim::VcdText(result.Run));
-    }
-    return result;
-}
-
-std::string RenderSimulationReport(const SimulationResult& result) {
+// The run: the model, the simulated time, the fault, what gpsim or the image made of it.
+std::string RunLines(const SimulationResult& result) {
     const sim::SimulationRun& run = result.Run;
-    const sim::BeaconAnalysis& analysis = result.Analysis;
     std::string report;
-    report += Line("Datei", QuotePath(result.Inspection.Paths.Inspected));
     report += Line("Simuliert", run.Processor + " (für den PIC10F206), " + Seconds(run.Cycles) +
                                     " (" + std::to_string(run.Cycles) + " Zyklen zu 1 µs)");
     std::string fault = FaultName(result.Options.Kind);
@@ -251,6 +215,11 @@ std::string RenderSimulationReport(const SimulationResult& result) {
                            Counted(result.Inspection.Image.Defects.size(), "Befund", "Befunde") +
                            ", inspect nennt sie); es läuft trotzdem");
     }
+    return report;
+}
+
+std::string SetUpLines(const sim::BeaconAnalysis& analysis) {
+    std::string report;
     report += Line("Einrichtungen", std::to_string(analysis.SetUps.size()));
     for (std::size_t s = 0; s < analysis.SetUps.size(); ++s) {
         const sim::SetUp& setUp = analysis.SetUps[s];
@@ -266,6 +235,12 @@ std::string RenderSimulationReport(const SimulationResult& result) {
     if (analysis.SetUps.empty()) {
         report += "  keine: die Firmware beginnt keine Übertragung auf dem Bus\n";
     }
+    return report;
+}
+
+// Unacknowledged bytes, bus faults, resets, lost registers and the fault indication.
+std::string FaultLines(const sim::SimulationRun& run, const sim::BeaconAnalysis& analysis) {
+    std::string report;
     std::string unacknowledged;
     for (const sim::UnacknowledgedByte& byte : analysis.Unacknowledged) {
         unacknowledged += (unacknowledged.empty() ? "" : "; ") + std::string("Byte ") +
@@ -303,7 +278,12 @@ std::string RenderSimulationReport(const SimulationResult& result) {
                            Seconds(analysis.FaultFlashes.front().Cycle) + " für " +
                            Ms(static_cast<double>(analysis.FaultFlashes.front().Cycles)));
     }
-    const sim::Clk0Setting& clk0 = analysis.Clk0;
+    return report;
+}
+
+std::string Clk0Lines(const SimulationResult& result) {
+    std::string report;
+    const sim::Clk0Setting& clk0 = result.Analysis.Clk0;
     report += Line("CLK0", Clk0Text(clk0));
     report += Line("Teiler", DividerText(clk0));
     if (clk0.PllMhz) {
@@ -318,12 +298,19 @@ std::string RenderSimulationReport(const SimulationResult& result) {
                                                  : std::string()));
     }
     if (result.ImageFrequency) {
-        const bool same = clk0.On() && clk0.OutputMhz == result.ImageFrequency;
+        const bool same = FrequencyMatches(result);
         report += Line("Abbild", ReadableDecimal(*result.ImageFrequency) + " MHz (Erzeugt): " +
                                      (same        ? "stimmt genau überein"
                                       : clk0.On() ? "WEICHT AB"
                                                   : "CLK0 ist nicht an"));
     }
+    return report;
+}
+
+// The key output read back: the identification, or the key input followed; the cycle's parts.
+std::string KeyLines(const sim::BeaconAnalysis& analysis) {
+    const sim::Clk0Setting& clk0 = analysis.Clk0;
+    std::string report;
     const sim::Keying& key = analysis.Key;
     if (key.KeyInputDriven) {
         report += Line(
@@ -368,16 +355,11 @@ std::string RenderSimulationReport(const SimulationResult& result) {
         report += Line("Zykluslänge", Ms(static_cast<double>(key.CycleCycles)) + ", " +
                                           std::to_string(key.WholeCycles) + " ganze gesehen");
     }
-    if (result.Vcd) {
-        report += Line("VCD", QuotePath(*result.Vcd) + " geschrieben");
-    }
     return report;
 }
 
-std::string RenderSimulationJson(const SimulationResult& result) {
+void AddRunKeys(JsonObject& json, const SimulationResult& result) {
     const sim::SimulationRun& run = result.Run;
-    const sim::BeaconAnalysis& analysis = result.Analysis;
-    JsonObject json;
     json.Add("file", JsonString(result.Inspection.Paths.Inspected.string()));
     json.Add("processor", JsonString(run.Processor));
     json.Add("cycles", JsonCount(run.Cycles));
@@ -392,6 +374,9 @@ std::string RenderSimulationJson(const SimulationResult& result) {
     json.Add("calibration_word_added", JsonBool(run.CalibrationAdded));
     json.Add("stopped_at_cycle", run.StoppedAt ? JsonCount(*run.StoppedAt) : "null");
     json.Add("stop_reason", run.StoppedAt ? JsonString(run.StopReason) : "null");
+}
+
+void AddSetUpKeys(JsonObject& json, const sim::BeaconAnalysis& analysis) {
     std::vector<std::string> setUps;
     for (const sim::SetUp& setUp : analysis.SetUps) {
         JsonObject item;
@@ -406,6 +391,10 @@ std::string RenderSimulationJson(const SimulationResult& result) {
         setUps.push_back(item.Render());
     }
     json.Add("setups", JsonArray(setUps));
+}
+
+void AddFaultKeys(JsonObject& json, const sim::SimulationRun& run,
+                  const sim::BeaconAnalysis& analysis) {
     std::vector<std::string> unacknowledged;
     for (const sim::UnacknowledgedByte& byte : analysis.Unacknowledged) {
         JsonObject item;
@@ -433,7 +422,10 @@ std::string RenderSimulationJson(const SimulationResult& result) {
         flashes.push_back(item.Render());
     }
     json.Add("fault_flashes", JsonArray(flashes));
-    const sim::Clk0Setting& clk0 = analysis.Clk0;
+}
+
+void AddClk0Keys(JsonObject& json, const SimulationResult& result) {
+    const sim::Clk0Setting& clk0 = result.Analysis.Clk0;
     json.Add("clk0_on", JsonBool(clk0.On()));
     json.Add("clk0_powered_up", JsonBool(clk0.PoweredUp));
     json.Add("clk0_enabled", JsonBool(clk0.Enabled));
@@ -450,8 +442,10 @@ std::string RenderSimulationJson(const SimulationResult& result) {
     json.Add("output_divider", JsonCount(clk0.WholeOutputDivider()));
     json.Add("image_frequency_mhz", OptionalNumber(result.ImageFrequency));
     json.Add("frequency_matches",
-             result.ImageFrequency ? JsonBool(clk0.On() && clk0.OutputMhz == result.ImageFrequency)
-                                   : "null");
+             result.ImageFrequency ? JsonBool(FrequencyMatches(result)) : "null");
+}
+
+void AddKeyKeys(JsonObject& json, const sim::BeaconAnalysis& analysis) {
     const sim::Keying& key = analysis.Key;
     json.Add("ident_text", key.Identification ? JsonString(key.Identification->Text) : "null");
     json.Add("morse_code",
@@ -477,6 +471,69 @@ std::string RenderSimulationJson(const SimulationResult& result) {
     json.Add("follows_key_input", key.KeyInputDriven ? JsonBool(key.FollowsKeyInput) : "null");
     json.Add("key_steps", JsonCount(key.StepsAfterSetUp));
     json.Add("longest_key_delay_us", key.KeyInputDriven ? JsonCount(key.LongestDelay) : "null");
+}
+
+}  // namespace
+
+SimulationResult SimulateImage(const CliOptions& options, const SimulatorPaths& paths) {
+    SimulationResult result;
+    result.Inspection = RunInspection(options);
+    const InspectionResult& inspection = result.Inspection;
+    if (options.VcdPath) {
+        result.Vcd = options.WorkingDirectory.empty() || options.VcdPath->is_absolute()
+                         ? *options.VcdPath
+                         : options.WorkingDirectory / *options.VcdPath;
+        RefuseVcdOverInputs(*result.Vcd, inspection.Paths);
+    }
+    const double seconds = options.Seconds ? options.Seconds->Value : DefaultSeconds(inspection);
+    if (options.Fault && options.Fault->Kind == "upset" && options.Fault->UpsetSeconds >= seconds) {
+        throw UsageError("--fault " + QuoteText(options.Fault->Text) +
+                         ": die Zeit liegt nicht vor dem Ende der Simulation (" +
+                         ShortestDecimal(seconds) + " s, --seconds)");
+    }
+    result.CrystalMhz =
+        inspection.Inputs.Values.CorrectionFactor * inspection.Inputs.Values.ReferenceFrequency;
+    if (inspection.Image.Defects.empty()) {
+        result.ImageFrequency = inspection.AchievedFrequency;
+    }
+    sim::SimulationOptions& run = result.Options;
+    run.Gpsim = paths.Gpsim;
+    run.BoardModule = paths.BoardModule;
+    run.Cycles = CyclesOf(seconds);
+    run.Kind = FaultOf(options);
+    if (options.Fault) {
+        run.UpsetCycle = CyclesOf(options.Fault->UpsetSeconds);
+    }
+    result.KeyInput = KeyInputOf(options, inspection, run.Cycles);
+    run.KeyInput = result.KeyInput;
+    result.Run = sim::RunSimulation(inspection.Image.Memory, run);
+    result.Analysis = sim::AnalyseRun(result.Run, result.CrystalMhz, result.KeyInput);
+    if (result.Vcd) {
+        WriteFileAtomically(*result.Vcd, sim::VcdText(result.Run));
+    }
+    return result;
+}
+
+std::string RenderSimulationReport(const SimulationResult& result) {
+    std::string report = Line("Datei", QuotePath(result.Inspection.Paths.Inspected));
+    report += RunLines(result);
+    report += SetUpLines(result.Analysis);
+    report += FaultLines(result.Run, result.Analysis);
+    report += Clk0Lines(result);
+    report += KeyLines(result.Analysis);
+    if (result.Vcd) {
+        report += Line("VCD", QuotePath(*result.Vcd) + " geschrieben");
+    }
+    return report;
+}
+
+std::string RenderSimulationJson(const SimulationResult& result) {
+    JsonObject json;
+    AddRunKeys(json, result);
+    AddSetUpKeys(json, result.Analysis);
+    AddFaultKeys(json, result.Run, result.Analysis);
+    AddClk0Keys(json, result);
+    AddKeyKeys(json, result.Analysis);
     json.Add("vcd", result.Vcd ? JsonString(result.Vcd->string()) : "null");
     return json.Render();
 }
@@ -485,15 +542,10 @@ int SimulationExitStatus(const SimulationResult& result, const CliOptions& optio
     if (!result.Inspection.Image.Defects.empty()) {
         return 2;
     }
-    if (options.Fault || !result.ImageFrequency ||
-        result.Inspection.Image.Contents.ExternalKeying) {
-        const bool matches =
-            !result.ImageFrequency ||
-            (result.Analysis.Clk0.On() && result.Analysis.Clk0.OutputMhz == result.ImageFrequency);
-        return options.Fault || matches ? 0 : 3;
+    if (options.Fault) {
+        return 0;  // the report of the fault is what was asked for
     }
-    const sim::Clk0Setting& clk0 = result.Analysis.Clk0;
-    return clk0.On() && clk0.OutputMhz == result.ImageFrequency ? 0 : 3;
+    return FrequencyMatches(result) ? 0 : 3;
 }
 
 }  // namespace wendalux::cli

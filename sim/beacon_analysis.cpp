@@ -116,6 +116,27 @@ std::uint64_t UnitsOf(std::uint64_t cycles, double unit) {
     return static_cast<std::uint64_t>(std::llround(static_cast<double>(cycles) / unit));
 }
 
+// The identification's runs in units of its shortest run (a dot or the gap inside a
+// character), the unit as their mean length, and the Morse read back.
+CyclePart ReadIdentification(const std::vector<Run>& ident, Keying& key) {
+    std::uint64_t shortest = ident.front().Cycles;
+    for (const Run& run : ident) {
+        shortest = std::min(shortest, run.Cycles);
+    }
+    std::uint64_t units = 0;
+    std::uint64_t cycles = 0;
+    std::string pattern;
+    for (const Run& run : ident) {
+        const std::uint64_t n = UnitsOf(run.Cycles, static_cast<double>(shortest));
+        units += n;
+        cycles += run.Cycles;
+        pattern.append(n, run.On ? '1' : '0');
+    }
+    key.UnitCycles = static_cast<double>(cycles) / static_cast<double>(units);
+    key.Identification = DecodeMorseUnits(pattern);
+    return {"Kennung", true, cycles, units};
+}
+
 // Reads one beacon cycle from the runs: the identification (tones and gaps, ending with a
 // tone), the pause, the carrier (the longest key-on run) and the gap after it.
 void ReadBeaconCycle(const std::vector<Run>& runs, Keying& key) {
@@ -147,30 +168,13 @@ void ReadBeaconCycle(const std::vector<Run>& runs, Keying& key) {
         key.WholeCycles = 0;
         return;
     }
-    std::vector<Run> ident;
+    // The runs start with a key-on run, so before a carrier that is not the first run lie the
+    // identification (ending with a tone) and the pause.
     if (carrier >= 2) {
-        ident.assign(runs.begin(), runs.begin() + static_cast<std::ptrdiff_t>(carrier) - 1);
-    }
-    if (!ident.empty()) {
-        std::uint64_t shortest = ident.front().Cycles;
-        for (const Run& run : ident) {
-            shortest = std::min(shortest, run.Cycles);
-        }
-        std::uint64_t units = 0;
-        std::uint64_t cycles = 0;
-        std::string pattern;
-        for (const Run& run : ident) {
-            const std::uint64_t n = UnitsOf(run.Cycles, static_cast<double>(shortest));
-            units += n;
-            cycles += run.Cycles;
-            pattern.append(n, run.On ? '1' : '0');
-        }
-        key.UnitCycles = static_cast<double>(cycles) / static_cast<double>(units);
-        key.Identification = DecodeMorseUnits(pattern);
-        key.Cycle.push_back({"Kennung", true, cycles, units});
+        const std::vector<Run> ident(runs.begin(),
+                                     runs.begin() + static_cast<std::ptrdiff_t>(carrier) - 1);
+        key.Cycle.push_back(ReadIdentification(ident, key));
         key.Cycle.push_back({"Pause", false, runs[carrier - 1].Cycles, std::nullopt});
-    } else if (carrier == 1) {
-        key.Cycle.push_back({"Pause", false, runs[0].Cycles, std::nullopt});
     }
     key.Cycle.push_back({"Träger", true, carrierCycles, std::nullopt});
     key.Cycle.push_back({"Lücke", false, runs[carrier + 1].Cycles, std::nullopt});
@@ -212,6 +216,26 @@ void FollowKeyInput(const std::vector<KeyEdge>& output, const std::vector<KeySte
     key.FollowsKeyInput = follows;
 }
 
+// The firmware's fault indication: the key output on for a while, and the set-up starting
+// again (a bus recovery) before it comes on again.
+std::vector<Flash> FaultFlashesOf(const std::vector<KeyEdge>& key, const BusLog& bus,
+                                  std::uint64_t end) {
+    std::vector<Flash> flashes;
+    for (std::size_t i = 0; i + 1 < key.size(); ++i) {
+        if (!key[i].On || key[i + 1].On) {
+            continue;
+        }
+        const std::uint64_t next = i + 2 < key.size() ? key[i + 2].Cycle : end;
+        const bool setUpAgain = std::any_of(
+            bus.Recoveries.begin(), bus.Recoveries.end(),
+            [&](const BusRecovery& r) { return r.Cycle > key[i + 1].Cycle && r.Cycle < next; });
+        if (setUpAgain) {
+            flashes.push_back({key[i].Cycle, key[i + 1].Cycle - key[i].Cycle});
+        }
+    }
+    return flashes;
+}
+
 }  // namespace
 
 double WordsPerMinute(double unitCycles) {
@@ -247,20 +271,7 @@ BeaconAnalysis AnalyseRun(const SimulationRun& run, double crystalMhz,
         return analysis;
     }
     ReadBeaconCycle(KeyRuns(key, keying.FromCycle), keying);
-    // The firmware's fault indication: the key output on for a while, and the set-up starting
-    // again (a bus recovery) before it comes on again.
-    for (std::size_t i = 0; i + 1 < key.size(); ++i) {
-        if (!key[i].On || key[i + 1].On) {
-            continue;
-        }
-        const std::uint64_t next = i + 2 < key.size() ? key[i + 2].Cycle : run.Cycles;
-        const bool setUpAgain = std::any_of(
-            analysis.Bus.Recoveries.begin(), analysis.Bus.Recoveries.end(),
-            [&](const BusRecovery& r) { return r.Cycle > key[i + 1].Cycle && r.Cycle < next; });
-        if (setUpAgain) {
-            analysis.FaultFlashes.push_back({key[i].Cycle, key[i + 1].Cycle - key[i].Cycle});
-        }
-    }
+    analysis.FaultFlashes = FaultFlashesOf(key, analysis.Bus, run.Cycles);
     return analysis;
 }
 
