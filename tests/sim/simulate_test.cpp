@@ -270,6 +270,29 @@ TEST_F(SimulatedFault, UpsetLosesClk0AndTheBeaconKeysOn) {
         << run.Report;
 }
 
+// The simulation's options belong to simulate alone, and their values are checked.
+TEST(SimulateOptions, AreRefusedElsewhereAndCheckedHere) {
+    auto parse = [](std::vector<std::string_view> arguments) {
+        return cli::ParseArguments(arguments);
+    };
+    EXPECT_THROW(parse({"inspect", "a.hex", "--fault", "no-lock"}), cli::UsageError);
+    EXPECT_THROW(parse({"--vcd", "t.vcd"}), cli::UsageError);
+    EXPECT_THROW(parse({"simulate", "a.hex", "-o", "b.hex"}), cli::UsageError);
+    EXPECT_THROW(parse({"simulate", "a.hex", "--seconds", "0"}), cli::UsageError);
+    EXPECT_THROW(parse({"simulate", "a.hex", "--seconds", "601"}), cli::UsageError);
+    EXPECT_THROW(parse({"simulate", "a.hex", "--fault", "upset=0"}), cli::UsageError);
+    EXPECT_THROW(parse({"simulate", "a.hex", "--key-pattern", "100:1,50:0"}), cli::UsageError);
+    EXPECT_THROW(parse({"simulate", "a.hex", "--key-pattern", "100:2"}), cli::UsageError);
+    EXPECT_THROW(parse({"simulate"}), cli::UsageError);
+    const cli::CliOptions options =
+        parse({"simulate", "a.hex", "--fault", "upset=2.5", "--key-pattern", "0:1,1000.5:0"});
+    EXPECT_EQ(options.Fault->Kind, "upset");
+    EXPECT_EQ(options.Fault->UpsetSeconds, 2.5);
+    ASSERT_EQ(options.KeyPattern->size(), 2u);
+    EXPECT_EQ((*options.KeyPattern)[1].Ms, 1000.5);
+    EXPECT_FALSE((*options.KeyPattern)[1].Open);
+}
+
 TEST_F(SimulatedFault, AnUpsetAfterTheEndIsRefused) {
     EXPECT_THROW(Simulate(*folder_, "Wendalux.hex", {"--fault", "upset=3", "--seconds", "2"}),
                  cli::UsageError);
