@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <random>
 #include <sstream>
 
@@ -424,15 +425,6 @@ TEST(MissingSimulator, NamesTheDebianPackageAndWritesNothing) {
     EXPECT_EQ(Snapshot(folder.path()), before);
 }
 
-std::size_t SimulationFolders() {
-    std::size_t count = 0;
-    for (const auto& entry :
-         std::filesystem::directory_iterator(std::filesystem::temp_directory_path())) {
-        count += entry.path().filename().string().starts_with("wendalux-sim-") ? 1 : 0;
-    }
-    return count;
-}
-
 // A run that reaches the wall-clock limit is ended with a message naming the limit, and its
 // private folder goes with it.
 TEST(SimulationLimits, TheWallClockLimitEndsTheRun) {
@@ -442,7 +434,12 @@ TEST(SimulationLimits, TheWallClockLimitEndsTheRun) {
     bool crlf = false;
     const HexMemory image =
         ReadIntelHex(SplitCrLfLines(ReadBytes(folder / "Wendalux.hex"), crlf), defects);
-    const std::size_t before = SimulationFolders();
+    // The run's private folder in a temporary folder of this test's own, which no other test
+    // running beside it shares.
+    const TemporaryFolder temporary;
+    const char* previous = std::getenv("TMPDIR");
+    const std::string restore = previous ? previous : "";
+    setenv("TMPDIR", temporary.path().c_str(), 1);
     sim::SimulationOptions options;
     options.Gpsim = WENDALUX_GPSIM;
     options.BoardModule = WENDALUX_BOARD_MODULE;
@@ -454,7 +451,12 @@ TEST(SimulationLimits, TheWallClockLimitEndsTheRun) {
     } catch (const sim::SimulationError& error) {
         EXPECT_NE(std::string(error.what()).find("Zeitgrenze"), std::string::npos) << error.what();
     }
-    EXPECT_EQ(SimulationFolders(), before);
+    EXPECT_EQ(CountEntries(temporary.path()), 0u);
+    if (previous) {
+        setenv("TMPDIR", restore.c_str(), 1);
+    } else {
+        unsetenv("TMPDIR");
+    }
     options.Cycles = sim::kMaxCycles + 1;
     EXPECT_THROW(sim::RunSimulation(image, options), sim::SimulationError);
 }
