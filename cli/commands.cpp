@@ -17,6 +17,7 @@ int RunGenerate(const CliOptions& options);
 int RunInspect(const CliOptions& options);
 int RunInit(const CliOptions& options);
 int RunCalibrate(const CliOptions& options);
+int RunSimulate(const CliOptions& options);
 
 namespace {
 
@@ -42,6 +43,17 @@ Einheiten, Punkte und Striche und Text. Zeichen ohne Morsezeichen erscheinen
 als „·“; Leerzeichen und solche Zeichen am Ende der Kennung sind nicht von der
 Auffüllung zu unterscheiden und fehlen. Ein relativer Name DATEI gilt wie die
 der anderen Dateien im Arbeitsordner (-C).)"},
+    {"simulate", "DATEI", kImageInputs | kSimulateOptions, RunSimulate,
+     R"(simulate DATEI: liest DATEI wie inspect und lässt sie im Simulator gpsim
+(Debian-Paket gpsim) auf einer nachgebildeten Platine laufen: der PIC10F202
+von gpsim steht für den PIC10F206, der Synthesizer antwortet an 0x60 wie der
+Baustein. Der Bericht zeigt die Einrichtung mit ihren Übertragungen, fehlende
+Quittungen, Busfehler und Resets, die Frequenz von CLK0 aus den Registern des
+Synthesizers (verglichen mit der des Abbilds), die aus dem Tastausgang
+zurückgelesene Kennung mit Einheit, Wörtern pro Minute und den Teilen des
+Zyklus, bei externer Tastung, ob der Tastausgang dem Tasteingang folgt.
+--vcd gilt wie -o: es nennt keine Eingabedatei und wird ganz oder gar nicht
+geschrieben.)"},
     {"init", "[ORDNER]", 0, RunInit,
      R"(init [ORDNER]: legt einen Arbeitsordner an (ohne ORDNER: den von -C oder
 den aktuellen) und kopiert die mitgelieferten Beispieldateien init.txt und

@@ -1,5 +1,7 @@
 #include "cli/options.h"
 
+#include <algorithm>
+
 #include <cmath>
 #include <utility>
 #include <vector>
@@ -94,6 +96,54 @@ int ParseUnitMs(std::string_view option, std::string_view text) {
     return static_cast<int>(*value);
 }
 
+FaultOption ParseFault(std::string_view option, std::string_view text) {
+    FaultOption fault{std::string(text), std::string(text), 0};
+    if (text == "no-answer" || text == "sda-low" || text == "no-lock") {
+        return fault;
+    }
+    if (text.starts_with("upset=")) {
+        const std::optional<double> seconds = ParseStrictDecimal(text.substr(6));
+        if (!seconds || !(*seconds > 0 && *seconds <= 600)) {
+            throw UsageError(std::string(option) + " " + QuoteText(text) +
+                             ": die Zeit nach upset= muss eine Dezimalzahl über 0 bis 600 "
+                             "Sekunden sein");
+        }
+        fault.Kind = "upset";
+        fault.UpsetSeconds = *seconds;
+        return fault;
+    }
+    throw UsageError(std::string(option) + " " + QuoteText(text) +
+                     ": unbekannter Fehler; gültig sind no-answer, sda-low, no-lock und "
+                     "upset=SEKUNDEN");
+}
+
+// "1000:0,1080:1": from 1000 ms on the key closed (input low), from 1080 ms open again.
+std::vector<KeyPatternStep> ParseKeyPattern(std::string_view option, std::string_view text) {
+    std::vector<KeyPatternStep> steps;
+    std::size_t at = 0;
+    while (at <= text.size()) {
+        const std::size_t comma = std::min(text.find(',', at), text.size());
+        const std::string_view item = text.substr(at, comma - at);
+        const std::size_t colon = item.find(':');
+        const std::optional<double> ms = colon == std::string_view::npos
+                                             ? std::nullopt
+                                             : ParseStrictDecimal(item.substr(0, colon));
+        const std::string_view level =
+            colon == std::string_view::npos ? std::string_view{} : item.substr(colon + 1);
+        if (!ms || !(*ms >= 0 && *ms <= 600000) || (level != "0" && level != "1") ||
+            (!steps.empty() && *ms <= steps.back().Ms)) {
+            throw UsageError(std::string(option) + " " + QuoteText(text) +
+                             ": erwartet ZEIT:PEGEL,... mit der Zeit in ms ab dem Einschalten "
+                             "(aufsteigend, 0 bis 600000) und dem Pegel 0 (Taste geschlossen) "
+                             "oder 1 (offen); falsch ist " +
+                             QuoteText(item));
+        }
+        steps.push_back({*ms, level == "1"});
+        at = comma + 1;
+    }
+    return steps;
+}
+
 // One option: how it is typed (long name, short letter, the name of its value), its place and
 // lines in the help, the commands that take it, and what it does with the value.
 enum class HelpGroup { Files, Inputs, Switches };
@@ -149,6 +199,12 @@ constexpr OptionEntry kOptions[] = {
      "Dauer einer Morse-Einheit im Ton, 10 bis 1000 ms\n"
      "(Vorgabe: 80)",
      [](CliOptions& o, std::string_view n, const std::string& v) { o.UnitMs = ParseUnitMs(n, v); }},
+    {{"--vcd", 0, "DATEI"},
+     HelpGroup::Files,
+     kSimulateOptions,
+     "nur simulate: SDA, SCL, Tastausgang und Tasteingang\n"
+     "als Value Change Dump (1 Zyklus = 1 µs)",
+     [](CliOptions& o, std::string_view n, const std::string& v) { o.VcdPath = ParsePath(n, v); }},
     {{"--reference", 0, "MHZ"},
      HelpGroup::Inputs,
      kFrequencyOptions,
@@ -198,6 +254,31 @@ constexpr OptionEntry kOptions[] = {
      "nur inspect: prüfen, ob DATEI genau das ist, was die\n"
      "aktuellen Eingaben und Schalter erzeugen",
      [](CliOptions& o, std::string_view, const std::string&) { o.ExpectCurrent = true; }},
+    {{"--seconds", 0, "S"},
+     HelpGroup::Switches,
+     kSimulateOptions,
+     "nur simulate: simulierte Zeit in Sekunden, 0.001 bis\n"
+     "600 (Vorgabe: Einrichtung und zwei ganze Zyklen)",
+     [](CliOptions& o, std::string_view n, const std::string& v) {
+         o.Seconds = ParseDecimalInRange(n, v, 0.001, 600, "s");
+     }},
+    {{"--fault", 0, "FEHLER"},
+     HelpGroup::Switches,
+     kSimulateOptions,
+     "nur simulate: no-answer (niemand antwortet an 0x60),\n"
+     "sda-low (SDA auf low), no-lock (PLL A rastet nie\n"
+     "ein) oder upset=SEKUNDEN (die Register zu der Zeit\n"
+     "wieder im Einschaltzustand)",
+     [](CliOptions& o, std::string_view n, const std::string& v) { o.Fault = ParseFault(n, v); }},
+    {{"--key-pattern", 0, "MUSTER"},
+     HelpGroup::Switches,
+     kSimulateOptions,
+     "nur simulate: Tasteingang GP3 als ZEIT:PEGEL,...\n"
+     "(ms; 0 geschlossen, 1 offen); ohne: offen, bei\n"
+     "externer Tastung ein Wechsel alle 100 ms",
+     [](CliOptions& o, std::string_view n, const std::string& v) {
+         o.KeyPattern = ParseKeyPattern(n, v);
+     }},
     {{"--json", 0, ""},
      HelpGroup::Switches,
      kJsonOption,
@@ -407,7 +488,16 @@ external_keying, ident_bytes, morse_bits, morse_code, morse_units,
 ident_text, ident_cut, current, first_different_line, transmits, layout
 (template oder other), calibration_word, calibration_movlw, same_bytes,
 first_different_word, differences, warnings; bei einem fehlerhaften Abbild:
-file, template, records, defects (je line und message).)"),
+file, template, records, defects (je line und message). Bei simulate: file,
+processor, cycles, seconds, fault, upset_cycle, image_of_template,
+calibration_word_added, stopped_at_cycle, stop_reason, setups (je
+start_cycle, end_cycle, transfers, enables_clk0), unacknowledged, bus_faults,
+resets, watchdog_resets, fault_flashes, clk0_on, clk0_powered_up,
+clk0_enabled, clk0_mhz, pll, pll_mhz, pll_p1, pll_p2, pll_p3, ms0_p1, ms0_p2,
+ms0_p3, r0, output_divider, image_frequency_mhz, frequency_matches,
+ident_text, morse_code, morse_units, unit_ms, words_per_minute, cycle (je
+part, key_on, cycles, units), cycle_ms, whole_cycles, key_input_driven,
+follows_key_input, key_steps, longest_key_delay_us, vcd.)"),
           Paragraph(R"(Warnungen (nicht Fehler): eine PLL-Frequenz außerhalb von 600 bis 900 MHz
 oder ein Rückkopplungsverhältnis außerhalb von 15 bis 90 (Nennbereich des
 Synthesizers) steht im Bericht; ein Datensatz der Vorlage mit falscher
@@ -419,7 +509,8 @@ Prüfsumme, der unverändert übernommen wird, auf der Standardfehlerausgabe.)")
               "Erfolg; bei inspect: DATEI ist ein Abbild der Vorlage und ließ sich\ndekodieren"),
           ExitStatusPiece(kExitEnvironment,
                           "Fehler der Umgebung: eine Datei fehlt, ist nicht lesbar, zu groß oder\n"
-                          "nicht schreibbar, oder der Vorlage fehlen Zeilen oder Platzhalter"),
+                          "nicht schreibbar, oder der Vorlage fehlen Zeilen oder Platzhalter;\n"
+                          "bei simulate auch: gpsim fehlt oder die Simulation scheitert"),
           ExitStatusPiece(
               kExitUsage,
               "falscher Aufruf oder unbrauchbare Eingabe (die Meldung nennt Option,\n"
@@ -428,7 +519,8 @@ Prüfsumme, der unverändert übernommen wird, auf der Standardfehlerausgabe.)")
           ExitStatusPiece(
               kExitNotCurrent,
               "nur inspect --expect-current: DATEI ist ein Abbild, enthält aber nicht das\n"
-              "Programm, das die aktuellen Eingaben erzeugen")}});
+              "Programm, das die aktuellen Eingaben erzeugen; bei simulate ohne --fault:\n"
+              "CLK0 kommt nicht oder mit einer anderen Frequenz als der des Abbilds")}});
     return help;
 }
 

@@ -38,6 +38,20 @@ enum OptionGroup : unsigned {
     kJsonOption = 1u << 6,           // --json
     kExpectCurrentOption = 1u << 7,  // --expect-current
     kEveryCommand = 1u << 8,         // -C, --help, --version
+    kSimulateOptions = 1u << 9,      // --seconds, --vcd, --fault, --key-pattern
+};
+
+// simulate --fault: what goes wrong on the simulated board.
+struct FaultOption {
+    std::string Text;         // as typed
+    std::string Kind;         // no-answer, sda-low, no-lock, upset
+    double UpsetSeconds = 0;  // with upset
+};
+
+// simulate --key-pattern: the key input's level from a time on (ms after power-up).
+struct KeyPatternStep {
+    double Ms = 0;
+    bool Open = true;
 };
 
 struct CliOptions {
@@ -58,6 +72,11 @@ struct CliOptions {
     bool DryRun = false;
     bool Json = false;
     bool ExpectCurrent = false;  // with inspect only
+    // With simulate only:
+    std::optional<NumberOption> Seconds;
+    std::optional<std::filesystem::path> VcdPath;
+    std::optional<FaultOption> Fault;
+    std::optional<std::vector<KeyPatternStep>> KeyPattern;
     bool Help = false;
     bool Version = false;
 };
