@@ -9,6 +9,7 @@
 #include "cli/inspection.h"
 #include "cli/options.h"
 #include "cli/report.h"
+#include "cli/simulation.h"
 #include "core/errors.h"
 #include "hexgen/morse.h"
 
@@ -62,6 +63,13 @@ int Inspect(const CliOptions& options) {
     return result.Current.value_or(true) ? kExitSuccess : kExitNotCurrent;
 }
 
+int Simulate(const CliOptions& options) {
+    const SimulationResult result = RunSimulate(options);
+    const int written = WriteStandardOutput(options.Json ? RenderSimulationJson(result)
+                                                         : RenderSimulationReport(result));
+    return written != kExitSuccess ? written : SimulationExitStatus(result, options);
+}
+
 }  // namespace
 
 int RunCli(std::span<const std::string_view> arguments) {
@@ -73,6 +81,9 @@ int RunCli(std::span<const std::string_view> arguments) {
         if (options.Version) {
             return WriteStandardOutput(VersionText());
         }
+        if (options.Mode == Command::Simulate) {
+            return Simulate(options);
+        }
         return options.Mode == Command::Inspect ? Inspect(options) : Generate(options);
     } catch (const UsageError& error) {
         PrintMessage(error.what());
@@ -80,6 +91,9 @@ int RunCli(std::span<const std::string_view> arguments) {
     } catch (const InputError& error) {
         PrintMessage(error.what());
         return kExitUsage;
+    } catch (const sim::SimulationError& error) {
+        PrintMessage(error.what());
+        return kExitEnvironment;
     } catch (const FileError& error) {
         PrintMessage(error.what());
         return kExitEnvironment;

@@ -1,5 +1,6 @@
 #include "cli/options.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 #include <vector>
@@ -90,6 +91,54 @@ int ParseUnitMs(std::string_view option, std::string_view text) {
     return static_cast<int>(*value);
 }
 
+FaultOption ParseFault(std::string_view option, std::string_view text) {
+    FaultOption fault{std::string(text), std::string(text), 0};
+    const char* valid = "gültig sind no-answer, sda-low, no-lock und upset=SEKUNDEN";
+    if (text == "no-answer" || text == "sda-low" || text == "no-lock") {
+        return fault;
+    }
+    if (text.starts_with("upset=")) {
+        const std::optional<double> seconds = ParseStrictDecimal(text.substr(6));
+        if (!seconds || !(*seconds > 0 && *seconds <= 600)) {
+            throw UsageError(std::string(option) + " " + QuoteText(text) +
+                             ": die Zeit nach upset= muss eine Dezimalzahl über 0 bis 600 "
+                             "Sekunden sein");
+        }
+        fault.Kind = "upset";
+        fault.UpsetSeconds = *seconds;
+        return fault;
+    }
+    throw UsageError(std::string(option) + " " + QuoteText(text) + ": unbekannter Fehler; " +
+                     valid);
+}
+
+// "1000:0,1080:1": from 1000 ms on the key closed (input low), from 1080 ms open again.
+std::vector<KeyPatternStep> ParseKeyPattern(std::string_view option, std::string_view text) {
+    std::vector<KeyPatternStep> steps;
+    const std::string form =
+        ": erwartet ZEIT:PEGEL,... mit der Zeit in ms ab dem Einschalten (aufsteigend, bis "
+        "600000) und dem Pegel 0 (Taste geschlossen) oder 1 (offen)";
+    std::size_t at = 0;
+    while (at <= text.size()) {
+        const std::size_t comma = std::min(text.find(',', at), text.size());
+        const std::string_view item = text.substr(at, comma - at);
+        const std::size_t colon = item.find(':');
+        const std::optional<double> ms = colon == std::string_view::npos
+                                             ? std::nullopt
+                                             : ParseStrictDecimal(item.substr(0, colon));
+        const std::string_view level =
+            colon == std::string_view::npos ? std::string_view{} : item.substr(colon + 1);
+        if (!ms || !(*ms >= 0 && *ms <= 600000) || (level != "0" && level != "1") ||
+            (!steps.empty() && *ms <= steps.back().Ms)) {
+            throw UsageError(std::string(option) + " " + QuoteText(text) + form + " (bei " +
+                             QuoteText(item) + ")");
+        }
+        steps.push_back({*ms, level == "1"});
+        at = comma + 1;
+    }
+    return steps;
+}
+
 // One option: its long name, its short letter (0: none), the name of its value ("" for a flag),
 // its place and lines in the help, and what it does with the value.
 enum class HelpGroup { Files, Inputs, Switches };
@@ -133,6 +182,10 @@ constexpr OptionEntry kOptions[] = {
      "Dauer einer Morse-Einheit im Ton, 10 bis 1000 ms\n"
      "(Vorgabe: 80)",
      [](CliOptions& o, std::string_view n, const std::string& v) { o.UnitMs = ParseUnitMs(n, v); }},
+    {"--vcd", 0, "DATEI", HelpGroup::Files,
+     "nur simulate: SDA, SCL, Tastausgang und Tasteingang\n"
+     "als Value Change Dump (1 Zyklus = 1 µs)",
+     [](CliOptions& o, std::string_view n, const std::string& v) { o.VcdPath = ParsePath(n, v); }},
     {"--reference", 0, "MHZ", HelpGroup::Inputs,
      "Frequenz des Referenzoszillators in MHz, größer als 0",
      [](CliOptions& o, std::string_view n, const std::string& v) {
@@ -162,6 +215,25 @@ constexpr OptionEntry kOptions[] = {
      "nur inspect: prüfen, ob DATEI genau das ist, was die\n"
      "aktuellen Eingaben und Schalter erzeugen",
      [](CliOptions& o, std::string_view, const std::string&) { o.ExpectCurrent = true; }},
+    {"--seconds", 0, "S", HelpGroup::Switches,
+     "nur simulate: simulierte Zeit in Sekunden, 0.001 bis\n"
+     "600 (Vorgabe: Einrichtung und zwei ganze Zyklen)",
+     [](CliOptions& o, std::string_view n, const std::string& v) {
+         o.Seconds = ParseDecimalInRange(n, v, 0.001, 600, "s");
+     }},
+    {"--fault", 0, "FEHLER", HelpGroup::Switches,
+     "nur simulate: no-answer (niemand antwortet an 0x60),\n"
+     "sda-low (SDA auf low), no-lock (PLL A rastet nie\n"
+     "ein) oder upset=SEKUNDEN (Register zu der Zeit\n"
+     "zurück im Einschaltzustand)",
+     [](CliOptions& o, std::string_view n, const std::string& v) { o.Fault = ParseFault(n, v); }},
+    {"--key-pattern", 0, "MUSTER", HelpGroup::Switches,
+     "nur simulate: Tasteingang GP3 als ZEIT:PEGEL,...\n"
+     "(ms; 0 geschlossen, 1 offen); ohne: offen, bei\n"
+     "externer Tastung ein Wechsel alle 100 ms",
+     [](CliOptions& o, std::string_view n, const std::string& v) {
+         o.KeyPattern = ParseKeyPattern(n, v);
+     }},
     {"--json", 0, "", HelpGroup::Switches,
      "ein JSON-Objekt auf der Standardausgabe statt des\n"
      "Berichts",
@@ -290,6 +362,15 @@ void TakeOperands(const std::vector<std::string>& operands, CliOptions& options)
     if (operands.empty()) {
         return;
     }
+    if (operands[0] == kSimulateCommand) {
+        if (operands.size() != 2) {
+            throw UsageError(std::string(kSimulateCommand) +
+                             " braucht genau eine Datei (simulate DATEI)");
+        }
+        options.Mode = Command::Simulate;
+        options.InspectedFile = operands[1];
+        return;
+    }
     if (operands[0] != kInspectCommand) {
         throw UsageError("unerwartetes Argument " + QuoteText(operands[0]) +
                          " (alle Eingaben kommen als Optionen; der einzige Befehl ist " +
@@ -311,7 +392,25 @@ void TakeOperands(const std::vector<std::string>& operands, CliOptions& options)
 // Options that belong to one command only.
 void RefuseMisplacedOptions(const CliOptions& options) {
     std::string misplaced;
-    if (options.Mode == Command::Inspect) {
+    const bool simulateOnly =
+        options.Seconds || options.VcdPath || options.Fault || options.KeyPattern;
+    if (simulateOnly && options.Mode != Command::Simulate) {
+        throw UsageError(
+            "Die Optionen --seconds, --vcd, --fault und --key-pattern gelten nur für " +
+            std::string(kSimulateCommand) + " DATEI");
+    }
+    if (options.Mode == Command::Simulate) {
+        for (auto [given, name] : {std::pair{options.OutputPath.has_value(), "-o/--output"},
+                                   std::pair{options.DryRun, "-n/--dry-run"},
+                                   std::pair{options.WavPath.has_value(), "--wav"},
+                                   std::pair{options.UnitMs.has_value(), "--unit-ms"},
+                                   std::pair{options.ExpectCurrent, "--expect-current"}}) {
+            if (given) {
+                throw UsageError(std::string("Option ") + name + " gilt nicht für " +
+                                 kSimulateCommand);
+            }
+        }
+    } else if (options.Mode == Command::Inspect) {
         for (auto [given, name] : {std::pair{options.OutputPath.has_value(), "-o/--output"},
                                    std::pair{options.DryRun, "-n/--dry-run"},
                                    std::pair{options.WavPath.has_value(), "--wav"},
@@ -394,6 +493,7 @@ std::string GroupHelp(HelpGroup group) {
 std::string HelpText() {
     return std::string(R"(Aufruf: wendalux-cli [OPTIONEN]
         wendalux-cli inspect DATEI [OPTIONEN]
+        wendalux-cli simulate DATEI [OPTIONEN]
 
 Ohne Befehl: erzeugt den Objektcode der Bake für den PIC10F206 (Wendalux.hex)
 aus der Vorlage Wendalux.txt: Frequenzdaten berechnen, Kennung als Morsecode
@@ -412,6 +512,17 @@ Kennung als Bytes, Einheiten, Punkte und Striche und Text. Zeichen ohne
 Morsezeichen erscheinen als „·“; Leerzeichen und solche Zeichen am Ende der
 Kennung sind nicht von der Auffüllung zu unterscheiden und fehlen. DATEI gilt
 wie die anderen Dateien im Arbeitsverzeichnis (-C).
+
+simulate DATEI: liest DATEI wie inspect und lässt sie im Simulator gpsim
+(Debian-Paket gpsim) auf einer nachgebildeten Platine laufen: der PIC10F202
+von gpsim steht für den PIC10F206, der Synthesizer antwortet an 0x60 wie der
+Baustein. Der Bericht zeigt die Einrichtung mit ihren Übertragungen, fehlende
+Quittungen, Busfehler und Resets, die Frequenz von CLK0 aus den Registern des
+Synthesizers (verglichen mit der des Abbilds; eine Abweichung ist
+Rückgabewert 3), die aus dem Tastausgang zurückgelesene Kennung mit Einheit,
+Wörtern pro Minute und den Teilen des Zyklus, bei externer Tastung, ob der
+Tastausgang dem Tasteingang folgt. --vcd gilt wie -o: es nennt keine
+Eingabedatei und wird ganz oder gar nicht geschrieben.
 
 Dateien:
 )") + GroupHelp(HelpGroup::Files) +
@@ -467,7 +578,8 @@ Rückgabewerte:
      Wert und gültigen Bereich); bei inspect: DATEI ist fehlerhaft oder kein
      Abbild dieser Vorlage (jeder Befund mit Zeile oder Wort)
   3  nur inspect --expect-current: DATEI ist ein Abbild, enthält aber nicht das
-     Programm, das die aktuellen Eingaben erzeugen
+     Programm, das die aktuellen Eingaben erzeugen; bei simulate ohne --fault:
+     CLK0 kommt nicht oder mit einer anderen Frequenz als der des Abbilds
 )";
 }
 

@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace wendalux::cli {
 
@@ -23,15 +24,30 @@ struct NumberOption {
 };
 
 constexpr const char* kInspectCommand = "inspect";
+constexpr const char* kSimulateCommand = "simulate";
 
 enum class Command {
     Generate,  // no command word: generate the image
     Inspect,   // "inspect FILE": read an image back
+    Simulate,  // "simulate FILE": run an image on the simulated board
+};
+
+// simulate --fault: what goes wrong on the simulated board.
+struct FaultOption {
+    std::string Text;         // as typed
+    std::string Kind;         // no-answer, sda-low, no-lock, upset
+    double UpsetSeconds = 0;  // with upset
+};
+
+// simulate --key-pattern: the key input's level from a time on (ms after power-up).
+struct KeyPatternStep {
+    double Ms = 0;
+    bool Open = true;
 };
 
 struct CliOptions {
     Command Mode = Command::Generate;
-    std::filesystem::path InspectedFile;     // with Command::Inspect
+    std::filesystem::path InspectedFile;     // with Command::Inspect and Command::Simulate
     std::filesystem::path WorkingDirectory;  // empty: the current one
     std::optional<std::filesystem::path> TemplatePath;
     std::optional<std::filesystem::path> SettingsPath;
@@ -47,6 +63,11 @@ struct CliOptions {
     bool DryRun = false;
     bool Json = false;
     bool ExpectCurrent = false;  // with Command::Inspect only
+    // With Command::Simulate only:
+    std::optional<NumberOption> Seconds;
+    std::optional<std::filesystem::path> VcdPath;
+    std::optional<FaultOption> Fault;
+    std::optional<std::vector<KeyPatternStep>> KeyPattern;
     bool Help = false;
     bool Version = false;
 };

@@ -10,10 +10,12 @@
 # Several words may be given; their lists are joined.
 set -euo pipefail
 
-# Compiling the programs and making their man pages and completion.
+# Compiling the programs and making their man pages and completion; the simulated board of
+# wendalux-cli simulate is a gpsim module built against gpsim-dev and GLib.
 build=(
     g++ cmake make pkg-config
     qt6-base-dev qt6-base-dev-tools libgl-dev libxkbcommon-dev
+    gpsim-dev libglib2.0-dev
 )
 # Running the window: its fixed layout is drawn with Liberation Sans.
 run=("${build[@]}" fonts-liberation2)
@@ -24,12 +26,12 @@ package=(
     build-essential dpkg-dev debhelper fakeroot binutils lintian appstream
 )
 # The tests: GoogleTest, the benchmarks, the independent checks (srecord, gputils), the firmware
-# simulation (gpsim), the window under Xvfb and its screenshots, the fuzz build (clang), the
+# simulation (gpsim, its traces decoded by sigrok-cli), the window under Xvfb and its screenshots, the fuzz build (clang), the
 # icon rendered by another program (librsvg2-bin) and the man pages checked by man (man-db).
 test=(
     "${run[@]}" "${package[@]}"
     libgtest-dev libgmock-dev libbenchmark-dev
-    srecord gputils gpsim
+    srecord gputils gpsim sigrok-cli
     xvfb xdotool imagemagick x11-apps x11-utils openbox
     clang
     libclang-rt-14-dev

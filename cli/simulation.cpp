@@ -1,0 +1,480 @@
+#include "cli/simulation.h"
+
+#include <sys/stat.h>
+
+#include <cmath>
+#include <cstdio>
+
+#include "cli/json_writer.h"
+#include "core/errors.h"
+#include "core/file_io.h"
+#include "core/number_parser.h"
+#include "sim/vcd.h"
+
+namespace wendalux::cli {
+namespace {
+
+constexpr double kUnitSeconds = 0.08;
+constexpr double kSetUpSeconds = 1.0;  // the 0.8 s wait and the set-up, with room
+
+std::uint64_t CyclesOf(double seconds) {
+    return static_cast<std::uint64_t>(std::llround(seconds * sim::kCyclesPerSecond));
+}
+
+// The set-up and two whole beacon cycles as the image's constants describe them; five seconds
+// for external keying or a file that is no image of the template.
+double DefaultSeconds(const InspectionResult& inspection) {
+    if (!inspection.Image.Defects.empty() || inspection.Image.Contents.ExternalKeying) {
+        return 5;
+    }
+    const ImageContents& contents = inspection.Image.Contents;
+    double units = 240 + 12;
+    if (contents.IdentEnabled && !contents.IdentBytes.empty()) {
+        units += 8.0 * static_cast<double>(contents.IdentBytes.size()) + 24;
+    }
+    return kSetUpSeconds + 2 * units * kUnitSeconds + 0.5;
+}
+
+std::vector<sim::KeyStep> KeyInputOf(const CliOptions& options, const InspectionResult& inspection,
+                                     std::uint64_t cycles) {
+    std::vector<sim::KeyStep> steps;
+    if (options.KeyPattern) {
+        for (const KeyPatternStep& step : *options.KeyPattern) {
+            steps.push_back({CyclesOf(step.Ms / 1000), step.Open});
+        }
+        return steps;
+    }
+    if (inspection.Image.Defects.empty() && inspection.Image.Contents.ExternalKeying) {
+        // After the set-up, the key closed and opened every 100 ms.
+        bool open = false;
+        for (std::uint64_t cycle = CyclesOf(kSetUpSeconds); cycle < cycles;
+             cycle += CyclesOf(0.1)) {
+            steps.push_back({cycle, open});
+            open = !open;
+        }
+    }
+    return steps;
+}
+
+bool SameFile(const std::filesystem::path& a, const std::filesystem::path& b) {
+    std::error_code error;
+    if (std::filesystem::exists(a, error) && std::filesystem::exists(b, error)) {
+        return std::filesystem::equivalent(a, b, error);
+    }
+    const auto normal = [](const std::filesystem::path& p) {
+        std::error_code e;
+        return std::filesystem::weakly_canonical(std::filesystem::absolute(p), e);
+    };
+    return normal(a) == normal(b);
+}
+
+void RefuseVcdOverInputs(const std::filesystem::path& vcd, const RunPaths& paths) {
+    for (const auto& [role, input] : {std::pair{"die gelesene Datei", paths.Inspected},
+                                      std::pair{"die Vorlage", paths.Template},
+                                      std::pair{"die Einstellungsdatei", paths.Settings}}) {
+        if (SameFile(vcd, input)) {
+            throw UsageError("--vcd " + QuotePath(vcd) + " ist " + role + " " + QuotePath(input) +
+                             "; sie würde überschrieben. Bitte eine andere Ausgabedatei nennen.");
+        }
+    }
+}
+
+sim::Fault FaultOf(const CliOptions& options) {
+    if (!options.Fault) {
+        return sim::Fault::None;
+    }
+    const std::string& kind = options.Fault->Kind;
+    return kind == "no-answer" ? sim::Fault::NoAnswer
+           : kind == "sda-low" ? sim::Fault::SdaLow
+           : kind == "no-lock" ? sim::Fault::NoLock
+                               : sim::Fault::Upset;
+}
+
+std::string Seconds(std::uint64_t cycles) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.6f s", static_cast<double>(cycles) / 1e6);
+    return text;
+}
+
+std::string Ms(double cycles) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.3f ms", cycles / 1000);
+    return text;
+}
+
+constexpr std::size_t kValueColumn = 16;
+
+std::string Line(const std::string& label, const std::string& value) {
+    std::string line = label + ":";
+    std::size_t visible = 0;
+    for (const char byte : line) {
+        visible += (static_cast<unsigned char>(byte) & 0xC0) == 0x80 ? 0 : 1;
+    }
+    line.append(visible < kValueColumn ? kValueColumn - visible : 1, ' ');
+    return line + value + "\n";
+}
+
+const char* FaultName(sim::Fault fault) {
+    switch (fault) {
+        case sim::Fault::NoAnswer:
+            return "no-answer";
+        case sim::Fault::SdaLow:
+            return "sda-low";
+        case sim::Fault::NoLock:
+            return "no-lock";
+        case sim::Fault::Upset:
+            return "upset";
+        case sim::Fault::None:
+            break;
+    }
+    return "keiner";
+}
+
+std::string ResetsText(const sim::SimulationRun& run) {
+    if (run.Resets.size() <= 1 && run.WatchdogResets == 0) {
+        return "keine (nur das Einschalten)";
+    }
+    std::string text;
+    for (std::size_t i = 1; i < run.Resets.size(); ++i) {
+        text += (text.empty() ? "" : ", ") +
+                std::string(run.Resets[i].Watchdog ? "Watchdog-Reset" : "Reset") + " bei " +
+                Seconds(run.Resets[i].Cycle);
+    }
+    if (text.empty()) {
+        text = std::to_string(run.WatchdogResets) + " Watchdog-Reset(s)";
+    }
+    return text;
+}
+
+std::string Clk0Text(const sim::Clk0Setting& clk0) {
+    std::string state = clk0.On() ? "an" : "aus";
+    if (!clk0.On()) {
+        state += std::string(" (") + (clk0.PoweredUp ? "eingeschaltet" : "abgeschaltet") + ", " +
+                 (clk0.Enabled ? "freigegeben" : "gesperrt") + ")";
+    }
+    return state;
+}
+
+std::string DividerText(const sim::Clk0Setting& clk0) {
+    char text[160];
+    std::snprintf(
+        text, sizeof text, "PLL %c P1 %u P2 %u P3 %u; MultiSynth 0 P1 %u P2 %u P3 %u%s; R0 ÷ %u",
+        clk0.Pll, clk0.Feedback.P1, clk0.Feedback.P2, clk0.Feedback.P3, clk0.MultiSynth.P1,
+        clk0.MultiSynth.P2, clk0.MultiSynth.P3, clk0.DivideBy4 ? " (÷ 4)" : "", 1u << clk0.RCode);
+    std::string line = text;
+    if (const std::uint64_t divider = clk0.WholeOutputDivider(); divider != 0) {
+        line += "; Teiler zusammen " + std::to_string(divider);
+    }
+    return line;
+}
+
+std::string JsonArray(const std::vector<std::string>& rendered) {
+    std::string text = "[";
+    for (std::size_t i = 0; i < rendered.size(); ++i) {
+        text += (i == 0 ? "" : ", ") + rendered[i];
+    }
+    return text + "]";
+}
+
+std::string JsonCount(std::uint64_t value) {
+    return std::to_string(value);
+}
+
+std::string OptionalNumber(const std::optional<double>& value) {
+    return value ? JsonNumber(*value) : "null";
+}
+
+}  // namespace
+
+SimulationResult RunSimulate(const CliOptions& options, const SimulatorPaths& paths) {
+    SimulationResult result;
+    result.Inspection = RunInspection(options);
+    const InspectionResult& inspection = result.Inspection;
+    if (options.VcdPath) {
+        result.Vcd = options.WorkingDirectory.empty() || options.VcdPath->is_absolute()
+                         ? *options.VcdPath
+                         : options.WorkingDirectory / *options.VcdPath;
+        RefuseVcdOverInputs(*result.Vcd, inspection.Paths);
+    }
+    const double seconds = options.Seconds ? options.Seconds->Value : DefaultSeconds(inspection);
+    if (options.Fault && options.Fault->Kind == "upset" && options.Fault->UpsetSeconds >= seconds) {
+        throw UsageError("--fault " + QuoteText(options.Fault->Text) +
+                         ": die Zeit liegt nicht vor dem Ende der Simulation (" +
+                         ShortestDecimal(seconds) + " s, --seconds)");
+    }
+    result.CrystalMhz =
+        inspection.Inputs.Values.CorrectionFactor * inspection.Inputs.Values.ReferenceFrequency;
+    if (inspection.Image.Defects.empty()) {
+        result.ImageFrequency = inspection.AchievedFrequency;
+    }
+    sim::SimulationOptions& run = result.Options;
+    run.Gpsim = paths.Gpsim;
+    run.BoardModule = paths.BoardModule;
+    run.Cycles = CyclesOf(seconds);
+    run.Kind = FaultOf(options);
+    if (options.Fault) {
+        run.UpsetCycle = CyclesOf(options.Fault->UpsetSeconds);
+    }
+    result.KeyInput = KeyInputOf(options, inspection, run.Cycles);
+    run.KeyInput = result.KeyInput;
+    result.Run = sim::RunSimulation(inspection.Image.Memory, run);
+    result.Analysis = sim::AnalyseRun(result.Run, result.CrystalMhz, result.KeyInput);
+    if (result.Vcd) {
+        WriteFileAtomically(*result.Vcd, sim::VcdText(result.Run));
+    }
+    return result;
+}
+
+std::string RenderSimulationReport(const SimulationResult& result) {
+    const sim::SimulationRun& run = result.Run;
+    const sim::BeaconAnalysis& analysis = result.Analysis;
+    std::string report;
+    report += Line("Datei", QuotePath(result.Inspection.Paths.Inspected));
+    report += Line("Simuliert", run.Processor + " (für den PIC10F206), " + Seconds(run.Cycles) +
+                                    " (" + std::to_string(run.Cycles) + " Zyklen zu 1 µs)");
+    std::string fault = FaultName(result.Options.Kind);
+    if (result.Options.Kind == sim::Fault::Upset) {
+        fault += " bei " + Seconds(result.Options.UpsetCycle);
+    }
+    report += Line("Fehler", fault);
+    if (run.StoppedAt) {
+        report += Line("Angehalten", "gpsim hielt das Programm bei " + Seconds(*run.StoppedAt) +
+                                         " an: " + run.StopReason);
+    }
+    if (run.CalibrationAdded) {
+        report += Line("Kalibrierwort", "ergänzt: 0C24 (MOVLW 0x24, wie ab Werk)");
+    }
+    if (!result.Inspection.Image.Defects.empty()) {
+        report += Line("Abbild",
+                       "kein Abbild der Vorlage (" +
+                           Counted(result.Inspection.Image.Defects.size(), "Befund", "Befunde") +
+                           "); es läuft trotzdem");
+    }
+    report += Line("Einrichtungen", std::to_string(analysis.SetUps.size()));
+    for (std::size_t s = 0; s < analysis.SetUps.size(); ++s) {
+        const sim::SetUp& setUp = analysis.SetUps[s];
+        report += "  " + std::to_string(s + 1) + ". ab " + Seconds(setUp.StartCycle) + " bis " +
+                  Seconds(setUp.EndCycle) + ", " +
+                  Counted(setUp.Transfers.size(), "Übertragung", "Übertragungen") +
+                  (setUp.EnablesClk0 ? ", CLK0 freigegeben" : ", CLK0 nicht freigegeben") + "\n";
+        for (const sim::BusTransfer& transfer : setUp.Transfers) {
+            report += "     " + sim::HexBytes(transfer) +
+                      (transfer.Complete ? "" : " (abgebrochen)") + "\n";
+        }
+    }
+    if (analysis.SetUps.empty()) {
+        report += "  keine: die Firmware beginnt keine Übertragung auf dem Bus\n";
+    }
+    std::string unacknowledged;
+    for (const sim::UnacknowledgedByte& byte : analysis.Unacknowledged) {
+        unacknowledged += (unacknowledged.empty() ? "" : "; ") + std::string("Byte ") +
+                          std::to_string(byte.Index + 1) + " von " + byte.Transfer + " bei " +
+                          Seconds(byte.Cycle);
+        if (unacknowledged.size() > 300) {
+            unacknowledged += " …";
+            break;
+        }
+    }
+    report += Line("Ohne Quittung", analysis.Unacknowledged.empty()
+                                        ? "keine"
+                                        : std::to_string(analysis.Unacknowledged.size()) +
+                                              " Bytes: " + unacknowledged);
+    std::string faults;
+    for (const std::string& fault : analysis.BusFaults) {
+        faults += (faults.empty() ? "" : "; ") + fault;
+    }
+    report += Line("Busfehler", faults.empty() ? "keine" : faults);
+    report += Line("Resets", ResetsText(run));
+    if (!analysis.FaultFlashes.empty()) {
+        report += Line("Fehleranzeige",
+                       std::to_string(analysis.FaultFlashes.size()) +
+                           " Mal Tastausgang an ohne eingerichteten Synthesizer, zuerst bei " +
+                           Seconds(analysis.FaultFlashes.front().Cycle) + " für " +
+                           Ms(static_cast<double>(analysis.FaultFlashes.front().Cycles)));
+    }
+    const sim::Clk0Setting& clk0 = analysis.Clk0;
+    report += Line("CLK0", Clk0Text(clk0));
+    report += Line("Teiler", DividerText(clk0));
+    if (clk0.PllMhz) {
+        report += Line("PLL", ShortestDecimal(*clk0.PllMhz) + " MHz");
+    }
+    report +=
+        Line("CLK0-Frequenz", clk0.OutputMhz ? ShortestDecimal(*clk0.OutputMhz) + " MHz" : "keine");
+    if (result.ImageFrequency) {
+        const bool same = clk0.On() && clk0.OutputMhz == result.ImageFrequency;
+        report += Line("Abbild", ReadableDecimal(*result.ImageFrequency) + " MHz (Erzeugt): " +
+                                     (same        ? "stimmt genau überein"
+                                      : clk0.On() ? "WEICHT AB"
+                                                  : "CLK0 ist nicht an"));
+    }
+    const sim::Keying& key = analysis.Key;
+    if (key.KeyInputDriven) {
+        report += Line(
+            "Externe Taste",
+            key.FollowsKeyInput
+                ? "der Tastausgang folgt dem Tasteingang (" + std::to_string(key.StepsAfterSetUp) +
+                      " Wechsel), Verzögerung höchstens " + std::to_string(key.LongestDelay) + " µs"
+                : "der Tastausgang folgt dem Tasteingang NICHT (" +
+                      std::to_string(key.StepsAfterSetUp) + " Wechsel, " +
+                      std::to_string(key.Edges) + " Flanken am Tastausgang)");
+    } else if (key.Identification) {
+        report += Line("Kennung",
+                       key.Identification->Text + " (" + key.Identification->DotsAndDashes + ")");
+        report += Line("Einheiten", key.Identification->Units);
+        report +=
+            Line("Einheit",
+                 Ms(key.UnitCycles) + ", " +
+                     ReadableDecimal(std::round(sim::WordsPerMinute(key.UnitCycles) * 10) / 10) +
+                     " Wörter pro Minute");
+    } else if (key.Cycle.empty()) {
+        report += Line("Tastausgang",
+                       key.Edges == 0 ? "bleibt aus nach der Einrichtung"
+                                      : std::to_string(key.Edges) + " Flanken, kein ganzer Zyklus");
+    } else {
+        report += Line("Kennung", "keine");
+    }
+    if (!key.Cycle.empty() && !clk0.On()) {
+        report += Line("Warnung",
+                       "der Tastausgang tastet die Bake, aber CLK0 ist aus: die "
+                       "Endstufe sendet ohne Hochfrequenz");
+    }
+    if (!key.Cycle.empty()) {
+        std::string parts;
+        for (const sim::CyclePart& part : key.Cycle) {
+            parts += (parts.empty() ? "" : ", ") + part.Name + " " +
+                     Ms(static_cast<double>(part.Cycles)) +
+                     (part.Units ? " (" + std::to_string(*part.Units) + " Einheiten)" : "");
+        }
+        report += Line("Zyklus", parts);
+        report += Line("Zykluslänge", Ms(static_cast<double>(key.CycleCycles)) + ", " +
+                                          std::to_string(key.WholeCycles) + " ganze gesehen");
+    }
+    if (result.Vcd) {
+        report += Line("VCD", QuotePath(*result.Vcd) + " geschrieben");
+    }
+    return report;
+}
+
+std::string RenderSimulationJson(const SimulationResult& result) {
+    const sim::SimulationRun& run = result.Run;
+    const sim::BeaconAnalysis& analysis = result.Analysis;
+    JsonObject json;
+    json.Add("file", JsonString(result.Inspection.Paths.Inspected.string()));
+    json.Add("processor", JsonString(run.Processor));
+    json.Add("cycles", JsonCount(run.Cycles));
+    json.Add("seconds", JsonNumber(static_cast<double>(run.Cycles) / 1e6));
+    json.Add("fault", result.Options.Kind == sim::Fault::None
+                          ? "null"
+                          : JsonString(FaultName(result.Options.Kind)));
+    json.Add("upset_cycle", result.Options.Kind == sim::Fault::Upset
+                                ? JsonCount(result.Options.UpsetCycle)
+                                : "null");
+    json.Add("image_of_template", JsonBool(result.Inspection.Image.Defects.empty()));
+    json.Add("calibration_word_added", JsonBool(run.CalibrationAdded));
+    json.Add("stopped_at_cycle", run.StoppedAt ? JsonCount(*run.StoppedAt) : "null");
+    json.Add("stop_reason", run.StoppedAt ? JsonString(run.StopReason) : "null");
+    std::vector<std::string> setUps;
+    for (const sim::SetUp& setUp : analysis.SetUps) {
+        JsonObject item;
+        item.Add("start_cycle", JsonCount(setUp.StartCycle));
+        item.Add("end_cycle", JsonCount(setUp.EndCycle));
+        std::vector<std::string> transfers;
+        for (const sim::BusTransfer& transfer : setUp.Transfers) {
+            transfers.push_back(sim::HexBytes(transfer) + (transfer.Complete ? "" : " …"));
+        }
+        item.Add("transfers", JsonStringArray(transfers));
+        item.Add("enables_clk0", JsonBool(setUp.EnablesClk0));
+        setUps.push_back(item.Render());
+    }
+    json.Add("setups", JsonArray(setUps));
+    std::vector<std::string> unacknowledged;
+    for (const sim::UnacknowledgedByte& byte : analysis.Unacknowledged) {
+        JsonObject item;
+        item.Add("cycle", JsonCount(byte.Cycle));
+        item.Add("transfer", JsonString(byte.Transfer));
+        item.Add("byte", JsonCount(byte.Index));
+        unacknowledged.push_back(item.Render());
+    }
+    json.Add("unacknowledged", JsonArray(unacknowledged));
+    json.Add("bus_faults", JsonStringArray(analysis.BusFaults));
+    std::vector<std::string> resets;
+    for (std::size_t i = 1; i < run.Resets.size(); ++i) {
+        JsonObject item;
+        item.Add("cycle", JsonCount(run.Resets[i].Cycle));
+        item.Add("watchdog", JsonBool(run.Resets[i].Watchdog));
+        resets.push_back(item.Render());
+    }
+    json.Add("resets", JsonArray(resets));
+    json.Add("watchdog_resets", JsonCount(run.WatchdogResets));
+    std::vector<std::string> flashes;
+    for (const sim::Flash& flash : analysis.FaultFlashes) {
+        JsonObject item;
+        item.Add("cycle", JsonCount(flash.Cycle));
+        item.Add("cycles", JsonCount(flash.Cycles));
+        flashes.push_back(item.Render());
+    }
+    json.Add("fault_flashes", JsonArray(flashes));
+    const sim::Clk0Setting& clk0 = analysis.Clk0;
+    json.Add("clk0_on", JsonBool(clk0.On()));
+    json.Add("clk0_powered_up", JsonBool(clk0.PoweredUp));
+    json.Add("clk0_enabled", JsonBool(clk0.Enabled));
+    json.Add("clk0_mhz", OptionalNumber(clk0.OutputMhz));
+    json.Add("pll", JsonString(std::string(1, clk0.Pll)));
+    json.Add("pll_mhz", OptionalNumber(clk0.PllMhz));
+    json.Add("pll_p1", JsonCount(clk0.Feedback.P1));
+    json.Add("pll_p2", JsonCount(clk0.Feedback.P2));
+    json.Add("pll_p3", JsonCount(clk0.Feedback.P3));
+    json.Add("ms0_p1", JsonCount(clk0.MultiSynth.P1));
+    json.Add("ms0_p2", JsonCount(clk0.MultiSynth.P2));
+    json.Add("ms0_p3", JsonCount(clk0.MultiSynth.P3));
+    json.Add("r0", JsonCount(std::uint64_t{1} << clk0.RCode));
+    json.Add("output_divider", JsonCount(clk0.WholeOutputDivider()));
+    json.Add("image_frequency_mhz", OptionalNumber(result.ImageFrequency));
+    json.Add("frequency_matches",
+             result.ImageFrequency ? JsonBool(clk0.On() && clk0.OutputMhz == result.ImageFrequency)
+                                   : "null");
+    const sim::Keying& key = analysis.Key;
+    json.Add("ident_text", key.Identification ? JsonString(key.Identification->Text) : "null");
+    json.Add("morse_code",
+             key.Identification ? JsonString(key.Identification->DotsAndDashes) : "null");
+    json.Add("morse_units", key.Identification ? JsonString(key.Identification->Units) : "null");
+    json.Add("unit_ms", key.UnitCycles > 0 ? JsonNumber(key.UnitCycles / 1000) : "null");
+    json.Add("words_per_minute",
+             key.UnitCycles > 0 ? JsonNumber(sim::WordsPerMinute(key.UnitCycles)) : "null");
+    std::vector<std::string> parts;
+    for (const sim::CyclePart& part : key.Cycle) {
+        JsonObject item;
+        item.Add("part", JsonString(part.Name));
+        item.Add("key_on", JsonBool(part.KeyOn));
+        item.Add("cycles", JsonCount(part.Cycles));
+        item.Add("units", part.Units ? JsonCount(*part.Units) : "null");
+        parts.push_back(item.Render());
+    }
+    json.Add("cycle", JsonArray(parts));
+    json.Add("cycle_ms",
+             key.Cycle.empty() ? "null" : JsonNumber(static_cast<double>(key.CycleCycles) / 1000));
+    json.Add("whole_cycles", JsonCount(key.WholeCycles));
+    json.Add("key_input_driven", JsonBool(key.KeyInputDriven));
+    json.Add("follows_key_input", key.KeyInputDriven ? JsonBool(key.FollowsKeyInput) : "null");
+    json.Add("key_steps", JsonCount(key.StepsAfterSetUp));
+    json.Add("longest_key_delay_us", key.KeyInputDriven ? JsonCount(key.LongestDelay) : "null");
+    json.Add("vcd", result.Vcd ? JsonString(result.Vcd->string()) : "null");
+    return json.Render();
+}
+
+int SimulationExitStatus(const SimulationResult& result, const CliOptions& options) {
+    if (!result.Inspection.Image.Defects.empty()) {
+        return 2;
+    }
+    if (options.Fault || !result.ImageFrequency ||
+        result.Inspection.Image.Contents.ExternalKeying) {
+        const bool matches =
+            !result.ImageFrequency ||
+            (result.Analysis.Clk0.On() && result.Analysis.Clk0.OutputMhz == result.ImageFrequency);
+        return options.Fault || matches ? 0 : 3;
+    }
+    const sim::Clk0Setting& clk0 = result.Analysis.Clk0;
+    return clk0.On() && clk0.OutputMhz == result.ImageFrequency ? 0 : 3;
+}
+
+}  // namespace wendalux::cli
