@@ -28,7 +28,8 @@
 ; read-back that differs from what was written. Each disables the outputs
 ; (where the synthesizer still answers), flashes the key output as many times
 ; as its number (FAULT_*) and runs the whole set-up again, for as long as the
-; fault lasts.
+; fault lasts. The bus routines only note a fault in FLAGS; the top level acts
+; on it, so that no subroutine is ever left by a jump.
 ;
 ; wendalux-cli and the Wendalux window patch the assembled file as text, by
 ; record number. Keep these words where they are (they are checked by the
@@ -47,7 +48,8 @@
 ; The baseline core calls only into the first 256 words (CALL clears PC bit
 ; 8), and its stack holds two return addresses: every subroutine starts below
 ; 0x100; code above it is reached by GOTO. Subroutines marked "leaf" call
-; nothing; the others are called from the top level only.
+; nothing; the others are called from the top level only. Every subroutine
+; ends with a RETLW: none is left by a jump.
 ;
 ; Everything from the reset to the end of the first status read lies below
 ; 0x100 and uses only file registers 0x10-0x1F, so that it also runs on the
@@ -138,7 +140,9 @@ FLASH_OFF   equ     3               ; units between flashes
 ; FLAGS bits
 VERIFY      equ     0               ; the set-up code reads back instead of writing
 CHECK       equ     1               ; the read-back is the check in the beacon cycle
-KEYDOWN     equ     2               ; external keying: the key output is on
+NOANSWER    equ     3               ; a byte was not acknowledged: the bus routines
+                                    ; do nothing more until FLAGS is cleared
+MISMATCH    equ     4               ; a register read back other than written
 
 ;------------------------------------------------------------------------------
 ; File registers (0x10-0x1F: present on the PIC10F200/204 as well)
@@ -155,9 +159,9 @@ KEYDOWN     equ     2               ; external keying: the key output is on
             TXBITS                  ; bits left, or clocks left while freeing the bus
             REGADDR                 ; synthesizer register
             REGVAL                  ; value read; P1 bits 15-8 in tx_int
-            EXPECT                  ; value to write, or the value it must read back
+            EXPECT                  ; the value a register must read back
             TRIES                   ; status reads left
-            FLAGS                   ; VERIFY, CHECK, KEYDOWN
+            FLAGS                   ; VERIFY, CHECK, NOANSWER, MISMATCH
             FLASHES                 ; fault flashes left
         endc
 
@@ -175,22 +179,22 @@ expect_at macro address
 ; that it holds VALUE.
 synth_wr macro reg, value
         movlw   reg
-        movwf   REGADDR
+        call    wr_begin
         if value == 0
-            clrw
+            call    tx_zero
         else
             movlw   value
+            call    tx_data
         endif
-        call    wr_reg
+        call    end_block
         endm
 
 ; Writes 0xFF to synthesizer register REG.
 synth_wr_ff macro reg
         movlw   reg
-        movwf   REGADDR
-        clrf    EXPECT
-        comf    EXPECT, W
-        call    wr_reg
+        call    wr_begin
+        call    tx_ff
+        call    end_block
         endm
 
 ; Polls status bit BIT of the synthesizer until it reads 0, at most POLL_TRIES
@@ -322,16 +326,14 @@ ext_key:
 key_poll:
         btfsc   GPIO, KEYIN
         goto    key_open
-        btfsc   FLAGS, KEYDOWN
+        btfsc   GPIO, KEY           ; already on
         goto    key_held
         bsf     GPIO, KEY
-        bsf     FLAGS, KEYDOWN
         goto    key_settle
 key_open:
-        btfss   FLAGS, KEYDOWN
+        btfss   GPIO, KEY           ; already off
         goto    key_held
         bcf     GPIO, KEY
-        bcf     FLAGS, KEYDOWN
 key_settle:
         movlw   DEBOUNCE_MS
         call    delay_ms
@@ -364,6 +366,9 @@ synth_setup:
         movlw   START_UNITS
         call    wait_units
         call    bus_clear
+        iorlw   0                   ; FAULT_BUS: SDA stuck low
+        btfss   STATUS, Z
+        goto    fault_flash
         poll_clear SYS_INIT, sy_ready
 
 ; unit_delay (leaf): one Morse unit, 80 ms. delay_ms (leaf): W milliseconds
@@ -396,8 +401,11 @@ dm_inner:
 ; latch is set: a read-modify-write on GPIO while SDA was released copies the
 ; line's level into the latch.
 
-; i2c_start (leaf): start condition, or a repeated start from SCL low.
+; i2c_start (leaf): start condition, or a repeated start from SCL low. Nothing
+; after a byte without acknowledge.
 i2c_start:
+        btfsc   FLAGS, NOANSWER
+        retlw   0
         bsf     GPIO, SDA
         bsf     GPIO, SCL
         bcf     GPIO, SDA
@@ -406,9 +414,11 @@ i2c_start:
 
 ; i2c_tx (leaf): sends W, most significant bit first, then releases SDA for
 ; the acknowledge and reads it. Acknowledged: returns with SCL low and SDA
-; driven low. Not acknowledged: the transfer ends with a STOP and the fault
-; "nothing answers" follows (tx_nack).
+; driven low. Not acknowledged: NOANSWER is set and the transfer ends with a
+; STOP; nothing is sent while NOANSWER is set.
 i2c_tx:
+        btfsc   FLAGS, NOANSWER
+        retlw   0
         movwf   TXBYTE
         movlw   8
         movwf   TXBITS
@@ -425,16 +435,19 @@ tx_bit:
         tris    GPIO
         bsf     GPIO, SCL
         btfsc   GPIO, SDA
-        goto    tx_nack
+        bsf     FLAGS, NOANSWER     ; SDA high: no acknowledge
         bcf     GPIO, SCL
         bcf     GPIO, SDA
         movlw   TRIS_DRIVE
         tris    GPIO
+        btfss   FLAGS, NOANSWER
         retlw   0
+        goto    i2c_stop            ; the transfer ends here
 
 ; rd_reg: reads register W into REGVAL (one byte, answered with no
 ; acknowledge); REGADDR keeps the register. rd_addr reads register REGADDR.
-; In verify mode the value read is compared with EXPECT (rd_verify).
+; In verify mode the value read is compared with EXPECT (rd_verify). After a
+; byte without acknowledge REGVAL keeps what it held.
 rd_reg:
         movwf   REGADDR
 rd_addr:
@@ -446,6 +459,8 @@ rd_addr:
         call    i2c_start           ; repeated start
         movlw   SYNTH_RD
         call    i2c_tx
+        btfsc   FLAGS, NOANSWER
+        goto    rd_done
         movlw   TRIS_READ
         tris    GPIO
         movlw   8
@@ -465,6 +480,7 @@ rx_bit:
         bsf     GPIO, SCL
         bcf     GPIO, SCL
         call    i2c_stop
+rd_done:
         btfsc   FLAGS, VERIFY
         goto    rd_verify
         retlw   0
@@ -472,7 +488,8 @@ rx_bit:
 ; bus_clear (leaf): frees the bus from a transfer that a reset cut short. SDA
 ; is released and SCL clocked as long as the synthesizer holds SDA low, at
 ; most nine times: a synthesizer sending a byte or an acknowledge lets go
-; within nine clocks; SDA still low after them is the fault "bus stuck". Then,
+; within nine clocks; SDA still low after them is the fault "bus stuck", which
+; bus_clear returns in W (0: the bus is free). Then,
 ; with SCL high all along, SDA is driven high, low (START) and high (STOP):
 ; the synthesizer drops any transfer and the bus is idle. SCL is not clocked
 ; while SDA is high, so a write that was cut short gains no byte of ones, and
@@ -489,7 +506,7 @@ bc_look:
         goto    bc_free
         decfsz  TXBITS, F
         goto    bc_clock
-        goto    fault_bus
+        retlw   FAULT_BUS
 bc_clock:
         bcf     GPIO, SCL           ; low for 2 us
         nop
@@ -516,26 +533,14 @@ wr_begin:
         movf    REGADDR, W
         goto    i2c_tx
 
-; end_block: ends the transfer that wr_begin started (nothing in verify mode).
+; end_block: ends the transfer that wr_begin started; nothing in verify mode,
+; nor after a byte without acknowledge, which ended with its own stop.
 end_block:
-        btfss   FLAGS, VERIFY
+        movf    FLAGS, W
+        andlw   (1 << VERIFY) | (1 << NOANSWER)
+        btfsc   STATUS, Z
         goto    i2c_stop
         retlw   0
-
-; wr_reg: writes W to register REGADDR, or in verify mode checks that the
-; register holds W.
-wr_reg:
-        movwf   EXPECT
-        btfsc   FLAGS, VERIFY
-        goto    rd_addr
-        call    i2c_start
-        movlw   SYNTH_WR
-        call    i2c_tx
-        movf    REGADDR, W
-        call    i2c_tx
-        movf    EXPECT, W
-        call    i2c_tx
-        goto    i2c_stop
 
 ; tx_int: the eight bytes of an unused divider in integer mode, P3 = 1,
 ; P2 = 0 and P1 bits 15-8 = W: 0x0E for 32 (PLL B), 0x02 for 8 (MultiSynth).
@@ -648,41 +653,26 @@ si_unit:
         goto    ident_pause
 
 ;------------------------------------------------------------------------------
-; Faults. tx_nack: the byte just sent was not acknowledged (SCL high, SDA
-; released): SCL low, SDA driven low, STOP. rd_verify: the end of a read in
-; verify mode. The fault "no lock" and a read-back that differs first disable
-; every output of the synthesizer; then the key output flashes the fault's
-; number and the whole set-up runs again, which starts with its 0.8 s wait.
+; Faults. rd_verify: the end of a read in verify mode; a difference is noted
+; in MISMATCH. The bus routines note a byte without acknowledge in NOANSWER.
+; The top level then goes on at fault_lock (which reports a synthesizer that
+; stopped answering as such), fault_readback or fault_flash: the outputs are
+; disabled where the synthesizer still answers, the key output flashes the
+; fault's number and the whole set-up runs again, which starts with its 0.8 s
+; wait.
 
-tx_nack:
-        bcf     GPIO, SCL
-        bcf     GPIO, SDA
-        movlw   TRIS_DRIVE
-        tris    GPIO
-        bsf     GPIO, SCL
-        bsf     GPIO, SDA           ; STOP
-        movlw   FAULT_NOANSWER
-        goto    fault_flash
-
-rd_verify:
-        incf    REGADDR, F
-        movf    REGVAL, W
-        xorwf   EXPECT, W
-        btfsc   STATUS, Z
-        retlw   0
 fault_readback:
         movlw   FAULT_READBACK
         goto    fault_off
 fault_lock:
         movlw   FAULT_LOCK
+        btfsc   FLAGS, NOANSWER
+        movlw   FAULT_NOANSWER
 fault_off:
         movwf   FLASHES
         clrf    FLAGS
         synth_wr_ff REG_OUTEN       ; every output disabled
         movf    FLASHES, W
-        goto    fault_flash
-fault_bus:
-        movlw   FAULT_BUS
 fault_flash:
         movwf   FLASHES
 ff_flash:
@@ -696,12 +686,14 @@ ff_flash:
         goto    ff_flash
         goto    synth_setup
 
-; synth_check: the check in every beacon cycle, right after the carrier: the
-; read-back of the set-up and the status; then the gap.
-synth_check:
-        movlw   (1 << VERIFY) | (1 << CHECK)
-        movwf   FLAGS
-        goto    pll_a_setup
+; sy_reset: resets both PLLs after the set-up's writes, waits at least 10 ms,
+; then waits for PLL A's lock; then the sticky check (sy_locked): a PLL that
+; locked and lost its lock again is a fault.
+sy_reset:
+        synth_wr REG_PLLRST, PLL_RESET
+        movlw   LOCK_MS
+        call    delay_ms
+        poll_clear LOL_A, sy_locked
 
 ; sy_locked: PLL A has locked. The sticky bits are cleared (register 1 read
 ; back with bits 7-4 cleared, the others as they were); after another pause
@@ -709,9 +701,12 @@ synth_check:
 sy_locked:
         movlw   REG_STICKY
         call    rd_reg
+        movlw   REG_STICKY
+        call    wr_begin
         movf    REGVAL, W
         andlw   STICKY_KEEP
-        call    wr_reg
+        call    tx_data
+        call    end_block
         movlw   LOCK_MS             ; delay_ms clears the watchdog
         call    delay_ms
         movlw   REG_STICKY
@@ -729,7 +724,7 @@ sy_locked:
 
 ; PLL A feedback divider, registers 26-33: P3 = 0xFFFFF (fixed), P1 and P2
 ; patched. Three transfers; P2 bits 7-0 go last, on their own. In verify mode
-; the same code reads each register back (tx_data, wr_reg).
+; the same code reads each register back (tx_data).
         expect_at 0x18C
 pll_a_setup:
         movlw   REG_PLLA
@@ -753,17 +748,17 @@ pll_a_setup:
         call    tx_data
         call    end_block
         movlw   REG_PLLA + 7
-        movwf   REGADDR
+        call    wr_begin
         expect_at 0x1A0
         movlw   PATCHED             ; 33: P2 bits 7-0
-        call    wr_reg
+        call    tx_data
+        call    end_block
 
 ; MultiSynth 0, registers 42-49: integer 6 (P1 = 0x100, P2 = 0, P3 = 1) and
 ; the patched R divider: the output divider is 6 x 2^R.
         movlw   REG_MS0
         call    wr_begin
-        movlw   0x00                ; 42: P3 bits 15-8
-        call    tx_data
+        call    tx_zero             ; 42: P3 bits 15-8
         movlw   0x01                ; 43: P3 bits 7-0
         call    tx_data
         expect_at 0x1A8
@@ -776,16 +771,8 @@ pll_a_setup:
         call    tx_zero             ; 48: P2 bits 15-8
         call    tx_zero             ; 49: P2 bits 7-0
         call    end_block
-        btfsc   FLAGS, VERIFY
-        goto    sy_outputs
-
-; Reset both PLLs, wait at least 10 ms, then wait for PLL A's lock; then the
-; sticky check (sy_locked): a PLL that locked and lost its lock again is a
-; fault.
-        synth_wr REG_PLLRST, PLL_RESET
-        movlw   LOCK_MS
-        call    delay_ms
-        poll_clear LOL_A, sy_locked     ; sy_locked lies before 0x18C
+        btfss   FLAGS, VERIFY
+        goto    sy_reset            ; writing: the PLL reset and the lock (before 0x18C)
 
 ; CLK0 on and enabled; in verify mode both checked. After the writes the
 ; read-back follows: the same code from pll_a_setup on in verify mode.
@@ -797,11 +784,16 @@ sy_outputs:
         bsf     FLAGS, VERIFY
         goto    pll_a_setup
 
-; Everything read back as written; SYS_INIT and LOL_A must be clear as well.
+; Everything must have read back as written (MISMATCH clear), every byte been
+; acknowledged, and SYS_INIT and LOL_A must be clear.
 sy_verified:
         bcf     FLAGS, VERIFY
         movlw   REG_STATUS
         call    rd_reg
+        btfsc   FLAGS, NOANSWER
+        goto    fault_lock
+        btfsc   FLAGS, MISMATCH
+        goto    fault_readback
         movf    REGVAL, W
         andlw   STATUS_BAD
         btfss   STATUS, Z
@@ -809,5 +801,23 @@ sy_verified:
         btfsc   FLAGS, CHECK
         goto    gap
         goto    main
+
+; rd_verify: the end of a read in verify mode (from rd_addr): REGADDR moves on
+; to the next register, a difference is noted in MISMATCH.
+rd_verify:
+        incf    REGADDR, F
+        movf    REGVAL, W
+        xorwf   EXPECT, W
+        btfss   STATUS, Z
+        bsf     FLAGS, MISMATCH
+        retlw   0
+
+
+; synth_check: the check in every beacon cycle, right after the carrier: the
+; read-back of the set-up and the status; then the gap.
+synth_check:
+        movlw   (1 << VERIFY) | (1 << CHECK)
+        movwf   FLAGS
+        goto    pll_a_setup
 
         end
