@@ -203,6 +203,7 @@ TEST_P(SynthesizerFault, NeverIdentifiesFlashesTheFaultAndRetries) {
     }
     std::cout << "[ sim    ] " << c.Name << ": " << groups.size() << " groups of " << c.Flashes
               << " flashes, " << bursts.size() << " set-up attempts in " << options.Cycles
+              << " cycles, one every " << (bursts.back() - bursts.front()) / (bursts.size() - 1)
               << " cycles\n";
 }
 
