@@ -214,7 +214,6 @@ RunPaths ResolvePaths(const CliOptions& options) {
     if (options.WavPath) {
         paths.Wav = InDirectory(options.WorkingDirectory, options.WavPath, "");
     }
-    paths.Inspected = InDirectory(options.WorkingDirectory, options.InspectedFile, "");
     paths.SettingsGiven = options.SettingsPath.has_value();
     return paths;
 }

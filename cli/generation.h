@@ -15,7 +15,7 @@ struct RunPaths {
     std::filesystem::path Settings;
     std::filesystem::path Output;
     std::optional<std::filesystem::path> Wav;  // --wav
-    std::filesystem::path Inspected;           // inspect FILE
+    std::filesystem::path Inspected;           // inspect FILE (set by inspect)
     bool SettingsGiven = false;                // --settings named the file, so it must exist
 };
 

@@ -27,6 +27,7 @@ InspectionResult RunInspection(const CliOptions& options) {
     RequireWorkingDirectory(options.WorkingDirectory);
     InspectionResult result;
     result.Paths = ResolvePaths(options);
+    result.Paths.Inspected = options.WorkingDirectory / options.Operands.front();
     const RunPaths& paths = result.Paths;
     result.Inputs = GatherInputs(options, paths, options.ExpectCurrent);
 

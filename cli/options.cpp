@@ -1,12 +1,17 @@
 #include "cli/options.h"
 
 #include <algorithm>
+
 #include <cmath>
 #include <utility>
 #include <vector>
 
+#include "cli/cli_app.h"
+#include "cli/command.h"
+#include "core/arguments.h"
 #include "core/errors.h"
 #include "core/field_rules.h"
+#include "core/help_document.h"
 #include "core/morse_audio.h"
 #include "core/number_parser.h"
 #include "core/text_codec.h"
@@ -93,7 +98,6 @@ int ParseUnitMs(std::string_view option, std::string_view text) {
 
 FaultOption ParseFault(std::string_view option, std::string_view text) {
     FaultOption fault{std::string(text), std::string(text), 0};
-    const char* valid = "gültig sind no-answer, sda-low, no-lock und upset=SEKUNDEN";
     if (text == "no-answer" || text == "sda-low" || text == "no-lock") {
         return fault;
     }
@@ -108,16 +112,14 @@ FaultOption ParseFault(std::string_view option, std::string_view text) {
         fault.UpsetSeconds = *seconds;
         return fault;
     }
-    throw UsageError(std::string(option) + " " + QuoteText(text) + ": unbekannter Fehler; " +
-                     valid);
+    throw UsageError(std::string(option) + " " + QuoteText(text) +
+                     ": unbekannter Fehler; gültig sind no-answer, sda-low, no-lock und "
+                     "upset=SEKUNDEN");
 }
 
 // "1000:0,1080:1": from 1000 ms on the key closed (input low), from 1080 ms open again.
 std::vector<KeyPatternStep> ParseKeyPattern(std::string_view option, std::string_view text) {
     std::vector<KeyPatternStep> steps;
-    const std::string form =
-        ": erwartet ZEIT:PEGEL,... mit der Zeit in ms ab dem Einschalten (aufsteigend, bis "
-        "600000) und dem Pegel 0 (Taste geschlossen) oder 1 (offen)";
     std::size_t at = 0;
     while (at <= text.size()) {
         const std::size_t comma = std::min(text.find(',', at), text.size());
@@ -130,8 +132,11 @@ std::vector<KeyPatternStep> ParseKeyPattern(std::string_view option, std::string
             colon == std::string_view::npos ? std::string_view{} : item.substr(colon + 1);
         if (!ms || !(*ms >= 0 && *ms <= 600000) || (level != "0" && level != "1") ||
             (!steps.empty() && *ms <= steps.back().Ms)) {
-            throw UsageError(std::string(option) + " " + QuoteText(text) + form + " (bei " +
-                             QuoteText(item) + ")");
+            throw UsageError(std::string(option) + " " + QuoteText(text) +
+                             ": erwartet ZEIT:PEGEL,... mit der Zeit in ms ab dem Einschalten "
+                             "(aufsteigend, 0 bis 600000) und dem Pegel 0 (Taste geschlossen) "
+                             "oder 1 (offen); falsch ist " +
+                             QuoteText(item));
         }
         steps.push_back({*ms, level == "1"});
         at = comma + 1;
@@ -139,306 +144,267 @@ std::vector<KeyPatternStep> ParseKeyPattern(std::string_view option, std::string
     return steps;
 }
 
-// One option: its long name, its short letter (0: none), the name of its value ("" for a flag),
-// its place and lines in the help, and what it does with the value.
+// One option: how it is typed (long name, short letter, the name of its value), its place and
+// lines in the help, the commands that take it, and what it does with the value.
 enum class HelpGroup { Files, Inputs, Switches };
 
 struct OptionEntry {
-    std::string_view Long;
-    char Short;
-    std::string_view ValueName;
+    OptionSpec Spec;
     HelpGroup Group;
+    unsigned Use;           // the OptionGroup it belongs to
     std::string_view Help;  // lines after the first are indented to the help column
     void (*Apply)(CliOptions& options, std::string_view name, const std::string& value);
-
-    bool TakesValue() const { return !ValueName.empty(); }
 };
 
 // In the order of the help.
 constexpr OptionEntry kOptions[] = {
-    {"", 'C', "VERZ", HelpGroup::Files,
+    {{"", 'C', "VERZ"},
+     HelpGroup::Files,
+     kEveryCommand,
      "Arbeitsverzeichnis (Vorgabe: das aktuelle); relative\n"
      "Pfade der folgenden Optionen gelten darin",
      [](CliOptions& o, std::string_view n, const std::string& v) {
          o.WorkingDirectory = ParsePath(n, v);
      }},
-    {"--template", 0, "DATEI", HelpGroup::Files, "Vorlage (Vorgabe: Wendalux.txt)",
+    {{"--template", 0, "DATEI"},
+     HelpGroup::Files,
+     kTemplateOption,
+     "Vorlage (Vorgabe: Wendalux.txt)",
      [](CliOptions& o, std::string_view n, const std::string& v) {
          o.TemplatePath = ParsePath(n, v);
      }},
-    {"--settings", 0, "DATEI", HelpGroup::Files, "Einstellungsdatei (Vorgabe: init.txt)",
+    {{"--settings", 0, "DATEI"},
+     HelpGroup::Files,
+     kSettingsOption,
+     "Einstellungsdatei (Vorgabe: init.txt)",
      [](CliOptions& o, std::string_view n, const std::string& v) {
          o.SettingsPath = ParsePath(n, v);
      }},
-    {"--output", 'o', "DATEI", HelpGroup::Files, "Ausgabedatei (Vorgabe: Wendalux.hex)",
+    {{"--output", 'o', "DATEI"},
+     HelpGroup::Files,
+     kOutputOptions,
+     "Ausgabedatei (Vorgabe: Wendalux.hex)",
      [](CliOptions& o, std::string_view n, const std::string& v) {
          o.OutputPath = ParsePath(n, v);
      }},
-    {"--wav", 0, "DATEI", HelpGroup::Files,
+    {{"--wav", 0, "DATEI"},
+     HelpGroup::Files,
+     kSoundOptions,
      "die Kennung zusätzlich als Ton (WAV, 16 Bit mono,\n"
      "8000 Hz, 700 Hz mit weichen Flanken)",
      [](CliOptions& o, std::string_view n, const std::string& v) { o.WavPath = ParsePath(n, v); }},
-    {"--unit-ms", 0, "MS", HelpGroup::Files,
+    {{"--unit-ms", 0, "MS"},
+     HelpGroup::Files,
+     kSoundOptions,
      "Dauer einer Morse-Einheit im Ton, 10 bis 1000 ms\n"
      "(Vorgabe: 80)",
      [](CliOptions& o, std::string_view n, const std::string& v) { o.UnitMs = ParseUnitMs(n, v); }},
-    {"--vcd", 0, "DATEI", HelpGroup::Files,
+    {{"--vcd", 0, "DATEI"},
+     HelpGroup::Files,
+     kSimulateOptions,
      "nur simulate: SDA, SCL, Tastausgang und Tasteingang\n"
      "als Value Change Dump (1 Zyklus = 1 µs)",
      [](CliOptions& o, std::string_view n, const std::string& v) { o.VcdPath = ParsePath(n, v); }},
-    {"--reference", 0, "MHZ", HelpGroup::Inputs,
+    {{"--reference", 0, "MHZ"},
+     HelpGroup::Inputs,
+     kFrequencyOptions,
      "Frequenz des Referenzoszillators in MHz, größer als 0",
      [](CliOptions& o, std::string_view n, const std::string& v) {
          o.Reference = ParseReference(n, v);
      }},
-    {"--frequency", 0, "MHZ", HelpGroup::Inputs, "Sendefrequenz in MHz, 0.313 bis 200",
+    {{"--frequency", 0, "MHZ"},
+     HelpGroup::Inputs,
+     kFrequencyOptions,
+     "Sendefrequenz in MHz, 0.313 bis 200",
      [](CliOptions& o, std::string_view n, const std::string& v) {
          o.Frequency = ParseDecimalInRange(n, v, kMinFrequency, kMaxFrequency, "MHz");
      }},
-    {"--correction", 0, "FAKTOR", HelpGroup::Inputs, "Korrekturfaktor, 0.99 bis 1.11",
+    {{"--correction", 0, "FAKTOR"},
+     HelpGroup::Inputs,
+     kFrequencyOptions,
+     "Korrekturfaktor, 0.99 bis 1.11",
      [](CliOptions& o, std::string_view n, const std::string& v) {
          o.Correction = ParseDecimalInRange(n, v, kMinCorrection, kMaxCorrection, "");
      }},
-    {"--ident", 0, "TEXT", HelpGroup::Inputs,
+    {{"--ident", 0, "TEXT"},
+     HelpGroup::Inputs,
+     kIdentOptions,
      "Kennung, die als Morsecode gesendet wird (UTF-8);\n"
      "ein leerer Text schaltet die Kennung ab",
      [](CliOptions& o, std::string_view n, const std::string& v) { o.Ident = ParseIdent(n, v); }},
-    {"--no-ident", 0, "", HelpGroup::Switches,
+    {{"--no-ident", 0, ""},
+     HelpGroup::Switches,
+     kIdentOptions,
      "Kennung nicht senden (ihre Bytes werden trotzdem\n"
      "geschrieben)",
      [](CliOptions& o, std::string_view, const std::string&) { o.NoIdent = true; }},
-    {"--external-key", 0, "", HelpGroup::Switches, "externe Morsetaste (Tastung über MCLR)",
+    {{"--external-key", 0, ""},
+     HelpGroup::Switches,
+     kIdentOptions,
+     "externe Morsetaste (Tastung über MCLR)",
      [](CliOptions& o, std::string_view, const std::string&) { o.ExternalKey = true; }},
-    {"--dry-run", 'n', "", HelpGroup::Switches, "nichts schreiben, nur berechnen und berichten",
+    {{"--dry-run", 'n', ""},
+     HelpGroup::Switches,
+     kOutputOptions,
+     "nichts schreiben, nur berechnen und berichten",
      [](CliOptions& o, std::string_view, const std::string&) { o.DryRun = true; }},
-    {"--expect-current", 0, "", HelpGroup::Switches,
+    {{"--expect-current", 0, ""},
+     HelpGroup::Switches,
+     kExpectCurrentOption,
      "nur inspect: prüfen, ob DATEI genau das ist, was die\n"
      "aktuellen Eingaben und Schalter erzeugen",
      [](CliOptions& o, std::string_view, const std::string&) { o.ExpectCurrent = true; }},
-    {"--seconds", 0, "S", HelpGroup::Switches,
+    {{"--seconds", 0, "S"},
+     HelpGroup::Switches,
+     kSimulateOptions,
      "nur simulate: simulierte Zeit in Sekunden, 0.001 bis\n"
      "600 (Vorgabe: Einrichtung und zwei ganze Zyklen)",
      [](CliOptions& o, std::string_view n, const std::string& v) {
          o.Seconds = ParseDecimalInRange(n, v, 0.001, 600, "s");
      }},
-    {"--fault", 0, "FEHLER", HelpGroup::Switches,
+    {{"--fault", 0, "FEHLER"},
+     HelpGroup::Switches,
+     kSimulateOptions,
      "nur simulate: no-answer (niemand antwortet an 0x60),\n"
      "sda-low (SDA auf low), no-lock (PLL A rastet nie\n"
-     "ein) oder upset=SEKUNDEN (Register zu der Zeit\n"
-     "zurück im Einschaltzustand)",
+     "ein) oder upset=SEKUNDEN (die Register zu der Zeit\n"
+     "wieder im Einschaltzustand)",
      [](CliOptions& o, std::string_view n, const std::string& v) { o.Fault = ParseFault(n, v); }},
-    {"--key-pattern", 0, "MUSTER", HelpGroup::Switches,
+    {{"--key-pattern", 0, "MUSTER"},
+     HelpGroup::Switches,
+     kSimulateOptions,
      "nur simulate: Tasteingang GP3 als ZEIT:PEGEL,...\n"
      "(ms; 0 geschlossen, 1 offen); ohne: offen, bei\n"
      "externer Tastung ein Wechsel alle 100 ms",
      [](CliOptions& o, std::string_view n, const std::string& v) {
          o.KeyPattern = ParseKeyPattern(n, v);
      }},
-    {"--json", 0, "", HelpGroup::Switches,
+    {{"--json", 0, ""},
+     HelpGroup::Switches,
+     kJsonOption,
      "ein JSON-Objekt auf der Standardausgabe statt des\n"
      "Berichts",
      [](CliOptions& o, std::string_view, const std::string&) { o.Json = true; }},
-    {"--help", 'h', "", HelpGroup::Switches, "diese Hilfe",
+    {{"--help", 'h', ""},
+     HelpGroup::Switches,
+     kEveryCommand,
+     "diese Hilfe",
      [](CliOptions& o, std::string_view, const std::string&) { o.Help = true; }},
-    {"--version", 0, "", HelpGroup::Switches, "Programmname und Version",
+    {{"--version", 0, ""},
+     HelpGroup::Switches,
+     kEveryCommand,
+     "Programmname und Version",
      [](CliOptions& o, std::string_view, const std::string&) { o.Version = true; }},
 };
 
-// A long option by its name or, as getopt_long takes it, by an abbreviation that fits only one;
-// throws UsageError for an unknown or ambiguous name.
-const OptionEntry& FindLong(std::string_view name, std::string_view argument) {
-    std::vector<const OptionEntry*> candidates;
+constexpr WalkRules kWalkRules{.Abbreviations = true, .UnknownHint = " (siehe --help)"};
+
+std::vector<OptionSpec> OptionSpecs() {
+    std::vector<OptionSpec> specs;
     for (const OptionEntry& entry : kOptions) {
-        if (entry.Long.empty() || !entry.Long.starts_with(name)) {
-            continue;
-        }
-        if (entry.Long == name) {
-            return entry;
-        }
-        candidates.push_back(&entry);
+        specs.push_back(entry.Spec);
     }
-    if (candidates.empty()) {
-        throw UsageError("unbekannte Option " + QuoteText(argument) + " (siehe --help)");
-    }
-    if (candidates.size() > 1) {
-        std::string names;
-        for (const OptionEntry* candidate : candidates) {
-            names += (names.empty() ? "" : ", ") + std::string(candidate->Long);
-        }
-        throw UsageError("mehrdeutige Option " + QuoteText(name) + ": " + names);
-    }
-    return *candidates.front();
+    return specs;
 }
 
-const OptionEntry* FindShort(char letter) {
-    for (const OptionEntry& entry : kOptions) {
-        if (entry.Short != 0 && entry.Short == letter) {
-            return &entry;
+std::string CommandNames() {
+    std::string names;
+    for (const CliCommand& command : Commands()) {
+        if (!command.Name.empty()) {
+            names += (names.empty() ? "" : ", ") + std::string(command.Name);
         }
     }
-    return nullptr;
+    return names;
 }
 
-// Walks the arguments; options that take a value read it attached or from the next argument.
-class ArgumentParser {
-  public:
-    ArgumentParser(std::span<const std::string_view> arguments, CliOptions& options)
-        : arguments_(arguments), options_(options) {}
-
-    // The arguments that are not options, in order.
-    std::vector<std::string> Run() {
-        while (index_ < arguments_.size()) {
-            const std::string_view argument = arguments_[index_++];
-            if (argument == "--") {
-                operands_.insert(operands_.end(), arguments_.begin() + index_, arguments_.end());
-                break;
-            }
-            if (argument.starts_with("--")) {
-                LongOption(argument);
-            } else if (argument.starts_with("-") && argument.size() > 1) {
-                ShortOptions(argument);
-            } else {
-                operands_.emplace_back(argument);
-            }
-        }
-        return operands_;
-    }
-
-  private:
-    std::string NextValue(std::string_view name) {
-        if (index_ >= arguments_.size()) {
-            throw UsageError("Option " + std::string(name) + " braucht einen Wert");
-        }
-        return std::string(arguments_[index_++]);
-    }
-
-    void LongOption(std::string_view argument) {
-        const std::size_t equals = argument.find('=');
-        const OptionEntry* entry = &FindLong(argument.substr(0, equals), argument);
-        const std::string_view name = entry->Long;
-        if (!entry->TakesValue()) {
-            if (equals != std::string_view::npos) {
-                throw UsageError("Option " + std::string(name) + " nimmt keinen Wert (" +
-                                 QuoteText(argument.substr(equals + 1)) + ")");
-            }
-            entry->Apply(options_, name, "");
-            return;
-        }
-        const std::string value = equals != std::string_view::npos
-                                      ? std::string(argument.substr(equals + 1))
-                                      : NextValue(name);
-        entry->Apply(options_, name, value);
-    }
-
-    // "-nh", "-nCdir", "-nC dir": flags bundled, the first letter that takes a value takes the
-    // rest of the argument or the next one.
-    void ShortOptions(std::string_view argument) {
-        for (std::size_t i = 1; i < argument.size(); ++i) {
-            const std::string name = std::string("-") + argument[i];
-            const OptionEntry* entry = FindShort(argument[i]);
-            if (entry == nullptr) {
-                throw UsageError("unbekannte Option " + name +
-                                 (argument.size() > 2 ? " in " + QuoteText(argument) : "") +
-                                 " (siehe --help)");
-            }
-            if (!entry->TakesValue()) {
-                entry->Apply(options_, name, "");
-                continue;
-            }
-            const std::string value =
-                i + 1 < argument.size() ? std::string(argument.substr(i + 1)) : NextValue(name);
-            entry->Apply(options_, name, value);
-            return;
+// The first operand names the command, unless the run without a command word takes operands.
+const CliCommand& TakeCommand(std::vector<std::string>& operands) {
+    if (!operands.empty()) {
+        if (const CliCommand* command = FindCommand(operands.front())) {
+            operands.erase(operands.begin());
+            return *command;
         }
     }
+    const CliCommand& plain = Commands().front();
+    if (operands.size() > plain.MaxOperands()) {
+        std::vector<std::string_view> names;
+        for (const CliCommand& command : Commands()) {
+            names.push_back(command.Name);
+        }
+        const std::string nearest = NearestName(operands.front(), names);
+        throw UsageError("unerwartetes Argument " + QuoteText(operands.front()) +
+                         (nearest.empty() ? "" : "; gemeint ist wohl der Befehl " + nearest) +
+                         " (alle Eingaben kommen als Optionen; die Befehle sind " + CommandNames() +
+                         ", siehe --help)");
+    }
+    return plain;
+}
 
-    std::span<const std::string_view> arguments_;
-    CliOptions& options_;
-    std::size_t index_ = 0;
-    std::vector<std::string> operands_;
-};
+void CheckOperandCount(const CliCommand& command, const std::vector<std::string>& operands) {
+    if (operands.size() < command.MinOperands()) {
+        throw UsageError(std::string(command.Name) + " braucht " + std::string(command.Operands) +
+                         " (" + command.Usage() + ")");
+    }
+    if (operands.size() > command.MaxOperands()) {
+        std::string before = command.Name.empty() ? "den Optionen" : std::string(command.Name);
+        for (std::size_t i = 0; i < command.MaxOperands(); ++i) {
+            before += " " + QuoteText(operands[i]);
+        }
+        throw UsageError("unerwartetes Argument " + QuoteText(operands[command.MaxOperands()]) +
+                         " nach " + before + " (Aufruf: wendalux-cli " + command.Usage() +
+                         " [OPTIONEN])");
+    }
+}
 
-void TakeOperands(const std::vector<std::string>& operands, CliOptions& options) {
-    if (operands.empty()) {
+// "ohne Befehl", "für inspect DATEI": where an option is taken.
+std::string WhereTaken(const CliCommand& command) {
+    return command.Name.empty() ? "ohne Befehl" : "für " + command.Usage();
+}
+
+// An option that the command does not take names the commands that do.
+void RefuseMisplacedOption(const CliCommand& command, const OptionEntry& entry) {
+    if ((entry.Use & (command.Options | kEveryCommand)) != 0) {
         return;
     }
-    if (operands[0] == kSimulateCommand) {
-        if (operands.size() != 2) {
-            throw UsageError(std::string(kSimulateCommand) +
-                             " braucht genau eine Datei (simulate DATEI)");
+    std::string others;
+    for (const CliCommand& other : Commands()) {
+        if ((entry.Use & other.Options) != 0) {
+            others += (others.empty() ? "" : " und ") + WhereTaken(other);
         }
-        options.Mode = Command::Simulate;
-        options.InspectedFile = operands[1];
-        return;
     }
-    if (operands[0] != kInspectCommand) {
-        throw UsageError("unerwartetes Argument " + QuoteText(operands[0]) +
-                         " (alle Eingaben kommen als Optionen; der einzige Befehl ist " +
-                         kInspectCommand + " DATEI, siehe --help)");
-    }
-    options.Mode = Command::Inspect;
-    if (operands.size() < 2) {
-        throw UsageError(std::string(kInspectCommand) + " braucht die zu lesende Datei (" +
-                         kInspectCommand + " DATEI)");
-    }
-    if (operands.size() > 2) {
-        throw UsageError("unerwartetes Argument " + QuoteText(operands[2]) + " nach " +
-                         kInspectCommand + " " + QuoteText(operands[1]) +
-                         " (es wird genau eine Datei gelesen)");
-    }
-    options.InspectedFile = operands[1];
-}
-
-// Options that belong to one command only.
-void RefuseMisplacedOptions(const CliOptions& options) {
-    std::string misplaced;
-    const bool simulateOnly =
-        options.Seconds || options.VcdPath || options.Fault || options.KeyPattern;
-    if (simulateOnly && options.Mode != Command::Simulate) {
-        throw UsageError(
-            "Die Optionen --seconds, --vcd, --fault und --key-pattern gelten nur für " +
-            std::string(kSimulateCommand) + " DATEI");
-    }
-    if (options.Mode == Command::Simulate) {
-        for (auto [given, name] : {std::pair{options.OutputPath.has_value(), "-o/--output"},
-                                   std::pair{options.DryRun, "-n/--dry-run"},
-                                   std::pair{options.WavPath.has_value(), "--wav"},
-                                   std::pair{options.UnitMs.has_value(), "--unit-ms"},
-                                   std::pair{options.ExpectCurrent, "--expect-current"}}) {
-            if (given) {
-                throw UsageError(std::string("Option ") + name + " gilt nicht für " +
-                                 kSimulateCommand);
-            }
-        }
-    } else if (options.Mode == Command::Inspect) {
-        for (auto [given, name] : {std::pair{options.OutputPath.has_value(), "-o/--output"},
-                                   std::pair{options.DryRun, "-n/--dry-run"},
-                                   std::pair{options.WavPath.has_value(), "--wav"},
-                                   std::pair{options.UnitMs.has_value(), "--unit-ms"}}) {
-            if (given) {
-                throw UsageError(std::string("Option ") + name + " gilt nicht für " +
-                                 kInspectCommand + " (es wird nichts geschrieben)");
-            }
-        }
-    } else if (options.ExpectCurrent) {
-        throw UsageError(std::string("Option --expect-current gilt nur für ") + kInspectCommand +
-                         " DATEI");
-    }
-    if (options.UnitMs && !options.WavPath) {
-        throw UsageError("Option --unit-ms gilt nur zusammen mit --wav DATEI");
-    }
+    throw UsageError("Option " + entry.Spec.DisplayName() + " gilt nicht " + WhereTaken(command) +
+                     " (nur " + others + ")");
 }
 
 }  // namespace
 
 CliOptions ParseArguments(std::span<const std::string_view> arguments) {
     CliOptions options;
-    const std::vector<std::string> operands = ArgumentParser(arguments, options).Run();
+    std::vector<const OptionEntry*> given;
+    std::vector<std::string> operands;
+    try {
+        const std::vector<OptionSpec> specs = OptionSpecs();
+        operands = WalkArguments(arguments, specs, kWalkRules, [&](const GivenOption& option) {
+            const OptionEntry& entry = kOptions[option.Index];
+            entry.Apply(options, option.Name, option.Value);
+            given.push_back(&entry);
+        });
+    } catch (const ArgumentError& error) {
+        throw UsageError(error.what());
+    }
     if (options.Help || options.Version) {
         return options;
     }
-    TakeOperands(operands, options);
-    RefuseMisplacedOptions(options);
+    const CliCommand& command = TakeCommand(operands);
+    CheckOperandCount(command, operands);
+    for (const OptionEntry* entry : given) {
+        RefuseMisplacedOption(command, *entry);
+    }
+    if (options.UnitMs && !options.WavPath) {
+        throw UsageError("Option --unit-ms gilt nur zusammen mit --wav DATEI");
+    }
+    options.Command = std::string(command.Name);
+    options.Operands = std::move(operands);
     return options;
 }
 
@@ -448,108 +414,61 @@ std::string VersionText() {
 
 namespace {
 
-constexpr std::size_t kHelpColumn = 24;
-
-// "  -o, --output DATEI", "  -C VERZ" or "      --template DATEI", then the help lines, the first
-// beside it when it leaves room, each further one indented to the help column.
-std::string OptionHelp(const OptionEntry& entry) {
-    std::string left = entry.Short != 0 ? std::string("  -") + entry.Short : std::string("    ");
-    if (!entry.Long.empty()) {
-        left += entry.Short != 0 ? ", " : "  ";
-        left += entry.Long;
-    }
-    if (entry.TakesValue()) {
-        left += ' ';
-        left += entry.ValueName;
-    }
-    std::string text = left;
-    if (left.size() + 2 <= kHelpColumn) {
-        text.append(kHelpColumn - left.size(), ' ');
-    } else {
-        text += '\n';
-        text.append(kHelpColumn, ' ');
-    }
-    for (const char c : entry.Help) {
-        text += c;
-        if (c == '\n') {
-            text.append(kHelpColumn, ' ');
-        }
-    }
-    return text + '\n';
-}
-
-std::string GroupHelp(HelpGroup group) {
-    std::string text;
+std::vector<HelpPiece> GroupHelp(HelpGroup group) {
+    std::vector<HelpPiece> pieces;
     for (const OptionEntry& entry : kOptions) {
         if (entry.Group == group) {
-            text += OptionHelp(entry);
+            pieces.push_back(OptionPiece(entry.Spec, std::string(entry.Help)));
         }
     }
-    return text;
+    return pieces;
+}
+
+// One usage line a command, and each command's paragraph.
+void AddCommands(HelpDocument& help) {
+    HelpSection& section = help.Sections.emplace_back();
+    for (const CliCommand& command : Commands()) {
+        std::string usage = "wendalux-cli ";
+        if (!command.Name.empty()) {
+            usage += command.Usage() + " ";
+        }
+        help.Usage.push_back(usage + "[OPTIONEN]");
+        section.Pieces.push_back(Paragraph(std::string(command.Help)));
+    }
 }
 
 }  // namespace
 
-std::string HelpText() {
-    return std::string(R"(Aufruf: wendalux-cli [OPTIONEN]
-        wendalux-cli inspect DATEI [OPTIONEN]
-        wendalux-cli simulate DATEI [OPTIONEN]
+std::vector<OptionSpec> CliOptionSpecs() {
+    return OptionSpecs();
+}
 
-Ohne Befehl: erzeugt den Objektcode der Bake für den PIC10F206 (Wendalux.hex)
-aus der Vorlage Wendalux.txt: Frequenzdaten berechnen, Kennung als Morsecode
-kodieren oder externe Morsetaste wählen, HEX-Datei schreiben – derselbe
-Ablauf wie im Fenster.
-
-inspect DATEI: liest ein Abbild (etwa Wendalux.hex oder ein aus dem Chip
-gelesenes) zurück. Liest es als Intel-HEX mit Datensätzen jeder Länge in
-jeder Reihenfolge (jeder Fehler mit Zeilennummer), vergleicht den
-Speicherinhalt Wort für Wort mit der Vorlage (jedes Wort außerhalb der
-Platzhalter und Schalter muss ihres sein, das Kalibrierwort an 0x1FF
-ausgenommen) und zeigt P1, P2, die Ziffer F von P3, den Teilercode, die
-Frequenz mit der korrigierten Referenz der Einstellungen oder Optionen, die
-PLL-Frequenz, beide Schalter, was die Bake sendet, das Kalibrierwort und die
-Kennung als Bytes, Einheiten, Punkte und Striche und Text. Zeichen ohne
-Morsezeichen erscheinen als „·“; Leerzeichen und solche Zeichen am Ende der
-Kennung sind nicht von der Auffüllung zu unterscheiden und fehlen. DATEI gilt
-wie die anderen Dateien im Arbeitsverzeichnis (-C).
-
-simulate DATEI: liest DATEI wie inspect und lässt sie im Simulator gpsim
-(Debian-Paket gpsim) auf einer nachgebildeten Platine laufen: der PIC10F202
-von gpsim steht für den PIC10F206, der Synthesizer antwortet an 0x60 wie der
-Baustein. Der Bericht zeigt die Einrichtung mit ihren Übertragungen, fehlende
-Quittungen, Busfehler und Resets, die Frequenz von CLK0 aus den Registern des
-Synthesizers (verglichen mit der des Abbilds; eine Abweichung ist
-Rückgabewert 3), die aus dem Tastausgang zurückgelesene Kennung mit Einheit,
-Wörtern pro Minute und den Teilen des Zyklus, bei externer Tastung, ob der
-Tastausgang dem Tasteingang folgt. --vcd gilt wie -o: es nennt keine
-Eingabedatei und wird ganz oder gar nicht geschrieben.
-
-Dateien:
-)") + GroupHelp(HelpGroup::Files) +
-           "\nEingaben (ersetzen die Werte der Einstellungsdatei):\n" +
-           GroupHelp(HelpGroup::Inputs) +
-           R"(  Zahlen auf der Befehlszeile sind einfache Dezimalzahlen mit Punkt (144.3),
-  ohne Leerzeichen, Komma oder Exponent. Ein Wert außerhalb des Bereichs ist
-  ein Fehler; er wird nicht begrenzt.
-
-Schalter:
-)" + GroupHelp(HelpGroup::Switches) +
-           R"(
-Werte als --opt=WERT oder --opt WERT, kurze Optionen als -C VERZ oder -CVERZ;
+HelpDocument CliHelp() {
+    HelpDocument help;
+    AddCommands(help);
+    help.Sections.push_back({"Dateien", GroupHelp(HelpGroup::Files)});
+    HelpSection& inputs = help.Sections.emplace_back(HelpSection{
+        "Eingaben (ersetzen die Werte der Einstellungsdatei)", GroupHelp(HelpGroup::Inputs)});
+    inputs.Pieces.push_back(IndentedParagraph(
+        R"(Zahlen auf der Befehlszeile sind einfache Dezimalzahlen mit Punkt (144.3),
+ohne Leerzeichen, Komma oder Exponent. Ein Wert außerhalb des Bereichs ist
+ein Fehler; er wird nicht begrenzt.)"));
+    help.Sections.push_back({"Schalter", GroupHelp(HelpGroup::Switches)});
+    help.Sections.push_back(
+        {"",
+         {Paragraph(R"(Werte als --opt=WERT oder --opt WERT, kurze Optionen als -C VERZ oder -CVERZ;
 kurze Schalter lassen sich bündeln (-nh); lange Optionen lassen sich
 abkürzen, solange eindeutig (--freq 10.1); -- beendet die Optionen. -o und
 --wav dürfen weder die Vorlage noch die Einstellungsdatei noch einander
-nennen; beide Dateien werden zusammen geschrieben oder keine.
-
-Die Werte der Einstellungsdatei werden wie beim Start des Fensters
+nennen; beide Dateien werden zusammen geschrieben oder keine.)"),
+          Paragraph(R"(Die Werte der Einstellungsdatei werden wie beim Start des Fensters
 korrigiert: ein Komma beendet die Zahl (12,5 wird 12.), die Frequenz wird
 auf 0.313 bis 200 MHz und der Korrekturfaktor auf 0.99 bis 1.11 begrenzt.
 Ohne Einstellungsdatei sind --reference und --frequency nötig (für inspect
 ohne --expect-current nur --reference); der Korrekturfaktor ist dann 1.000
 und die Kennung leer. Die Kennung wird gesendet, wenn ihr Text nicht leer
-ist, außer mit --no-ident.
-
-Der Bericht rundet die Frequenzen auf 12 Stellen; JSON gibt jeden Wert
+ist, außer mit --no-ident.)"),
+          Paragraph(R"(Der Bericht rundet die Frequenzen auf 12 Stellen; JSON gibt jeden Wert
 genau. JSON-Schlüssel beim Erzeugen: reference_mhz, frequency_mhz,
 correction, corrected_reference_mhz, divider, divider_code, ratio, p1, p2,
 p3, achieved_frequency_mhz, pll_mhz, error_hz, ident_enabled,
@@ -563,24 +482,44 @@ external_keying, ident_bytes, morse_bits, morse_code, morse_units,
 ident_text, ident_cut, current, first_different_line, transmits, layout
 (template oder other), calibration_word, calibration_movlw, same_bytes,
 first_different_word, warnings; bei einem fehlerhaften Abbild: file,
-template, records, defects (je line und message).
-
-Warnungen (nicht Fehler): eine PLL-Frequenz außerhalb von 600 bis 900 MHz
+template, records, defects (je line und message). Bei simulate: file,
+processor, cycles, seconds, fault, upset_cycle, image_of_template,
+calibration_word_added, stopped_at_cycle, stop_reason, setups (je
+start_cycle, end_cycle, transfers, enables_clk0), unacknowledged, bus_faults,
+resets, watchdog_resets, fault_flashes, clk0_on, clk0_powered_up,
+clk0_enabled, clk0_mhz, pll, pll_mhz, pll_p1, pll_p2, pll_p3, ms0_p1, ms0_p2,
+ms0_p3, r0, output_divider, image_frequency_mhz, frequency_matches,
+ident_text, morse_code, morse_units, unit_ms, words_per_minute, cycle (je
+part, key_on, cycles, units), cycle_ms, whole_cycles, key_input_driven,
+follows_key_input, key_steps, longest_key_delay_us, vcd.)"),
+          Paragraph(R"(Warnungen (nicht Fehler): eine PLL-Frequenz außerhalb von 600 bis 900 MHz
 oder ein Rückkopplungsverhältnis außerhalb von 15 bis 90 (Nennbereich des
 Synthesizers) steht im Bericht; ein Datensatz der Vorlage mit falscher
-Prüfsumme, der unverändert übernommen wird, auf der Standardfehlerausgabe.
+Prüfsumme, der unverändert übernommen wird, auf der Standardfehlerausgabe.)")}});
+    help.Sections.push_back(
+        {"Rückgabewerte",
+         {ExitStatusPiece(
+              kExitSuccess,
+              "Erfolg; bei inspect: DATEI ist ein Abbild der Vorlage und entschlüsselt"),
+          ExitStatusPiece(kExitEnvironment,
+                          "Fehler der Umgebung: eine Datei fehlt, ist nicht lesbar, zu groß oder\n"
+                          "nicht schreibbar, oder der Vorlage fehlen Zeilen oder Platzhalter;\n"
+                          "bei simulate auch: gpsim fehlt oder die Simulation scheitert"),
+          ExitStatusPiece(
+              kExitUsage,
+              "falscher Aufruf oder unbrauchbare Eingabe (die Meldung nennt Option,\n"
+              "Wert und gültigen Bereich); bei inspect: DATEI ist fehlerhaft oder kein\n"
+              "Abbild dieser Vorlage (jeder Befund mit Zeile oder Wort)"),
+          ExitStatusPiece(
+              kExitNotCurrent,
+              "nur inspect --expect-current: DATEI ist ein Abbild, enthält aber nicht das\n"
+              "Programm, das die aktuellen Eingaben erzeugen; bei simulate ohne --fault:\n"
+              "CLK0 kommt nicht oder mit einer anderen Frequenz als der des Abbilds")}});
+    return help;
+}
 
-Rückgabewerte:
-  0  Erfolg; bei inspect: DATEI ist ein Abbild der Vorlage und entschlüsselt
-  1  Fehler der Umgebung: eine Datei fehlt, ist nicht lesbar, zu groß oder
-     nicht schreibbar, oder der Vorlage fehlen Zeilen oder Platzhalter
-  2  falscher Aufruf oder unbrauchbare Eingabe (die Meldung nennt Option,
-     Wert und gültigen Bereich); bei inspect: DATEI ist fehlerhaft oder kein
-     Abbild dieser Vorlage (jeder Befund mit Zeile oder Wort)
-  3  nur inspect --expect-current: DATEI ist ein Abbild, enthält aber nicht das
-     Programm, das die aktuellen Eingaben erzeugen; bei simulate ohne --fault:
-     CLK0 kommt nicht oder mit einer anderen Frequenz als der des Abbilds
-)";
+std::string HelpText() {
+    return RenderHelpText(CliHelp());
 }
 
 }  // namespace wendalux::cli

@@ -8,6 +8,9 @@
 #include <string_view>
 #include <vector>
 
+#include "core/arguments.h"
+#include "core/help_document.h"
+
 namespace wendalux::cli {
 
 // Bad usage: an unknown option, a missing or malformed value, a value out of range. The message
@@ -23,13 +26,19 @@ struct NumberOption {
     double Value = 0;
 };
 
-constexpr const char* kInspectCommand = "inspect";
-constexpr const char* kSimulateCommand = "simulate";
-
-enum class Command {
-    Generate,  // no command word: generate the image
-    Inspect,   // "inspect FILE": read an image back
-    Simulate,  // "simulate FILE": run an image on the simulated board
+// The groups of options, as a command names those it takes (-C, --help and --version go with
+// every command).
+enum OptionGroup : unsigned {
+    kTemplateOption = 1u << 0,       // --template
+    kSettingsOption = 1u << 1,       // --settings
+    kOutputOptions = 1u << 2,        // -o/--output, -n/--dry-run
+    kSoundOptions = 1u << 3,         // --wav, --unit-ms
+    kFrequencyOptions = 1u << 4,     // --reference, --frequency, --correction
+    kIdentOptions = 1u << 5,         // --ident, --no-ident, --external-key
+    kJsonOption = 1u << 6,           // --json
+    kExpectCurrentOption = 1u << 7,  // --expect-current
+    kEveryCommand = 1u << 8,         // -C, --help, --version
+    kSimulateOptions = 1u << 9,      // --seconds, --vcd, --fault, --key-pattern
 };
 
 // simulate --fault: what goes wrong on the simulated board.
@@ -46,8 +55,8 @@ struct KeyPatternStep {
 };
 
 struct CliOptions {
-    Command Mode = Command::Generate;
-    std::filesystem::path InspectedFile;     // with Command::Inspect and Command::Simulate
+    std::string Command;                     // the command word; "" without one
+    std::vector<std::string> Operands;       // what follows the command word
     std::filesystem::path WorkingDirectory;  // empty: the current one
     std::optional<std::filesystem::path> TemplatePath;
     std::optional<std::filesystem::path> SettingsPath;
@@ -62,8 +71,8 @@ struct CliOptions {
     bool ExternalKey = false;
     bool DryRun = false;
     bool Json = false;
-    bool ExpectCurrent = false;  // with Command::Inspect only
-    // With Command::Simulate only:
+    bool ExpectCurrent = false;  // with inspect only
+    // With simulate only:
     std::optional<NumberOption> Seconds;
     std::optional<std::filesystem::path> VcdPath;
     std::optional<FaultOption> Fault;
@@ -72,11 +81,15 @@ struct CliOptions {
     bool Version = false;
 };
 
-// Parses the arguments after the program name as getopt_long does: options and the command
-// word with its file in any order, short flags bundled (-nh), a short option's value attached
-// or next (-Cdir, -C dir), a long option's value after "=" or next, "--" ends the options.
-// Throws UsageError.
+// Parses the arguments after the program name as getopt_long does (see WalkArguments): options
+// and the command word with its operands in any order. Refuses a command that does not exist,
+// the wrong number of operands and an option that the command does not take. Throws UsageError.
 CliOptions ParseArguments(std::span<const std::string_view> arguments);
+
+// The help as data (for --help and the man page), and the options as the walker and the bash
+// completion take them.
+HelpDocument CliHelp();
+std::vector<OptionSpec> CliOptionSpecs();
 
 // The --help text, German.
 std::string HelpText();

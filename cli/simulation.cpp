@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -186,7 +187,7 @@ std::string OptionalNumber(const std::optional<double>& value) {
 
 }  // namespace
 
-SimulationResult RunSimulate(const CliOptions& options, const SimulatorPaths& paths) {
+SimulationResult SimulateImage(const CliOptions& options, const SimulatorPaths& paths) {
     SimulationResult result;
     result.Inspection = RunInspection(options);
     const InspectionResult& inspection = result.Inspection;
@@ -285,6 +286,16 @@ std::string RenderSimulationReport(const SimulationResult& result) {
     }
     report += Line("Busfehler", faults.empty() ? "keine" : faults);
     report += Line("Resets", ResetsText(run));
+    for (const std::uint64_t upset : run.Upsets) {
+        const auto again = std::find_if(
+            analysis.SetUps.begin(), analysis.SetUps.end(),
+            [&](const sim::SetUp& setUp) { return setUp.StartCycle > upset && setUp.EnablesClk0; });
+        report += Line("Registerverlust",
+                       "bei " + Seconds(upset) + " (Einschaltzustand); " +
+                           (again == analysis.SetUps.end()
+                                ? std::string("danach nicht wieder eingerichtet")
+                                : "wieder eingerichtet bis " + Seconds(again->EndCycle)));
+    }
     if (!analysis.FaultFlashes.empty()) {
         report += Line("Fehleranzeige",
                        std::to_string(analysis.FaultFlashes.size()) +
@@ -298,8 +309,14 @@ std::string RenderSimulationReport(const SimulationResult& result) {
     if (clk0.PllMhz) {
         report += Line("PLL", ShortestDecimal(*clk0.PllMhz) + " MHz");
     }
-    report +=
-        Line("CLK0-Frequenz", clk0.OutputMhz ? ShortestDecimal(*clk0.OutputMhz) + " MHz" : "keine");
+    if (clk0.On()) {
+        report += Line("CLK0-Frequenz", ShortestDecimal(*clk0.OutputMhz) + " MHz");
+    } else {
+        report += Line("CLK0-Frequenz",
+                       "keine" + (clk0.OutputMhz ? " (die Register ergäben " +
+                                                       ShortestDecimal(*clk0.OutputMhz) + " MHz)"
+                                                 : std::string()));
+    }
     if (result.ImageFrequency) {
         const bool same = clk0.On() && clk0.OutputMhz == result.ImageFrequency;
         report += Line("Abbild", ReadableDecimal(*result.ImageFrequency) + " MHz (Erzeugt): " +
@@ -326,11 +343,13 @@ std::string RenderSimulationReport(const SimulationResult& result) {
                  Ms(key.UnitCycles) + ", " +
                      ReadableDecimal(std::round(sim::WordsPerMinute(key.UnitCycles) * 10) / 10) +
                      " Wörter pro Minute");
-    } else if (key.Cycle.empty()) {
-        report += Line("Tastausgang",
-                       key.Edges == 0 ? "bleibt aus nach der Einrichtung"
-                                      : std::to_string(key.Edges) + " Flanken, kein ganzer Zyklus");
-    } else {
+    } else if (key.Cycle.empty() && analysis.FaultFlashes.empty()) {
+        report += Line("Tastausgang", key.Edges == 0
+                                          ? "bleibt aus nach der Einrichtung"
+                                          : std::to_string(key.Edges) +
+                                                " Flanken, kein ganzer Zyklus einer Bake in der "
+                                                "simulierten Zeit");
+    } else if (!key.Cycle.empty()) {
         report += Line("Kennung", "keine");
     }
     if (!key.Cycle.empty() && !clk0.On()) {

@@ -33,7 +33,7 @@ struct SimulationResult {
 // simulate FILE: reads the image, runs it, derives the report, writes --vcd. Throws FileError
 // (a file), UsageError, InputError, sim::SimulationError (gpsim or the module missing or
 // failing; nothing is written then).
-SimulationResult RunSimulate(const CliOptions& options, const SimulatorPaths& paths = {});
+SimulationResult SimulateImage(const CliOptions& options, const SimulatorPaths& paths = {});
 
 std::string RenderSimulationReport(const SimulationResult& result);
 std::string RenderSimulationJson(const SimulationResult& result);

@@ -26,8 +26,9 @@ package=(
     build-essential dpkg-dev debhelper fakeroot binutils lintian appstream
 )
 # The tests: GoogleTest, the benchmarks, the independent checks (srecord, gputils), the firmware
-# simulation (gpsim, its traces decoded by sigrok-cli), the window under Xvfb and its screenshots, the fuzz build (clang), the
-# icon rendered by another program (librsvg2-bin) and the man pages checked by man (man-db).
+# simulation (gpsim, its traces decoded by sigrok-cli), the window under Xvfb and its
+# screenshots, the fuzz build (clang), the icon rendered by another program (librsvg2-bin) and
+# the man pages checked by man (man-db).
 test=(
     "${run[@]}" "${package[@]}"
     libgtest-dev libgmock-dev libbenchmark-dev

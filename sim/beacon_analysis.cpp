@@ -247,12 +247,18 @@ BeaconAnalysis AnalyseRun(const SimulationRun& run, double crystalMhz,
         return analysis;
     }
     ReadBeaconCycle(KeyRuns(key, keying.FromCycle), keying);
-    if (keying.Cycle.empty()) {
-        // No beacon cycle: key-on runs between set-ups are the firmware's fault indication.
-        for (std::size_t i = 0; i + 1 < key.size(); ++i) {
-            if (key[i].On && !key[i + 1].On) {
-                analysis.FaultFlashes.push_back({key[i].Cycle, key[i + 1].Cycle - key[i].Cycle});
-            }
+    // The firmware's fault indication: the key output on for a while, and the set-up starting
+    // again (a bus recovery) before it comes on again.
+    for (std::size_t i = 0; i + 1 < key.size(); ++i) {
+        if (!key[i].On || key[i + 1].On) {
+            continue;
+        }
+        const std::uint64_t next = i + 2 < key.size() ? key[i + 2].Cycle : run.Cycles;
+        const bool setUpAgain = std::any_of(
+            analysis.Bus.Recoveries.begin(), analysis.Bus.Recoveries.end(),
+            [&](const BusRecovery& r) { return r.Cycle > key[i + 1].Cycle && r.Cycle < next; });
+        if (setUpAgain) {
+            analysis.FaultFlashes.push_back({key[i].Cycle, key[i + 1].Cycle - key[i].Cycle});
         }
     }
     return analysis;

@@ -52,7 +52,7 @@ struct Keying {
     std::uint64_t LongestDelay = 0;
 };
 
-// Key-on flashes while no set-up has enabled CLK0: the firmware's fault indication.
+// A key-on run after which the set-up starts again: the firmware's fault indication.
 struct Flash {
     std::uint64_t Cycle = 0;
     std::uint64_t Cycles = 0;

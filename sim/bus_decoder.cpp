@@ -118,9 +118,9 @@ BusLog DecodeBus(const std::vector<BusState>& states) {
     return log;
 }
 
-std::vector<KeyEdge> PinEdges(const std::vector<PinChange>& pins, Pin which) {
+std::vector<KeyEdge> PinEdges(const std::vector<PinChange>& pins, Pin which, bool startsHigh) {
     std::vector<KeyEdge> edges;
-    bool on = which == Pin::KeyIn;
+    bool on = which == Pin::KeyIn || startsHigh;
     for (const PinChange& change : pins) {
         if (change.Which == which && change.High != on) {
             edges.push_back({change.Cycle, change.High});

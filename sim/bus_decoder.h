@@ -59,8 +59,10 @@ struct KeyEdge {
     bool On = false;
 };
 
-// The changes of one pin as edges; the key output starts off, the key input open (high).
-std::vector<KeyEdge> PinEdges(const std::vector<PinChange>& pins, Pin which);
+// The changes of one pin as edges, from its level at power-up: the key output off (on with
+// SimulationOptions::KeyPullUp), the key input open (high).
+std::vector<KeyEdge> PinEdges(const std::vector<PinChange>& pins, Pin which,
+                              bool startsHigh = false);
 
 // "C0 03 FF": a transfer's bytes as hexadecimal.
 std::string HexBytes(const BusTransfer& transfer);

@@ -20,6 +20,7 @@
 
 #ifndef WENDALUX_INSTALLED_BOARD_MODULE
 #define WENDALUX_INSTALLED_BOARD_MODULE "/usr/lib/wendalux/libwendalux_board.so"
+#define WENDALUX_BOARD_MODULE_IN_PREFIX "lib/wendalux/libwendalux_board.so"
 #endif
 
 extern char** environ;
@@ -151,6 +152,9 @@ std::string BoardConfig(const SimulationOptions& options) {
     if (options.Kind == Fault::Upset) {
         config << "upset " << std::max<std::uint64_t>(options.UpsetCycle, 1) << "\n";
     }
+    if (options.KeyPullUp) {
+        config << "keypullup\n";
+    }
     for (const KeyStep& step : options.KeyInput) {
         config << "keyin " << step.Cycle << " " << (step.High ? 1 : 0) << "\n";
     }
@@ -175,8 +179,11 @@ std::string Script(const SimulationOptions& options) {
                << "attach n" << pin[1] << " " << pin[0] << " board." << pin[1] << "\n";
     }
     script << "log on resets.log\n"
-           << "log w osccal\n"  // the reset code's first write: one line per reset
-           << "break c " << options.Cycles << "\n"
+           << "log w osccal\n";  // the reset code's first write: one line per reset
+    if (cpu == kComparatorProcessor) {
+        script << "log w cmcon0\n";
+    }
+    script << "break c " << options.Cycles << "\n"
            << "run\n"
            << "log off\n"
            << "quit\n";
@@ -393,9 +400,13 @@ void ParseResets(const std::string& log, const std::string& console, SimulationR
             continue;
         }
         unsigned value = 0;
-        if (std::sscanf(line.c_str(), " Wrote: 0x%x to osccal", &value) == 1 &&
-            cycle < run.Cycles) {
+        if (std::sscanf(line.c_str(), " Wrote: 0x%x to ", &value) != 1) {
+            continue;
+        }
+        if (line.find(" to osccal(") != std::string::npos && cycle < run.Cycles) {
             run.Resets.push_back({cycle, false, value});
+        } else if (line.find(" to cmcon0(") != std::string::npos) {
+            run.Cmcon0 = value;
         }
     }
     const std::string watchdog = "Reset on Watch Dog Timer expire";
@@ -416,8 +427,23 @@ std::filesystem::path InstalledGpsim() {
     return "/usr/bin/gpsim";
 }
 
+// The path the build configured; for a tree installed with another prefix (cmake --install
+// --prefix ~/.local), the same place relative to the running program's folder.
 std::filesystem::path InstalledBoardModule() {
-    return WENDALUX_INSTALLED_BOARD_MODULE;
+    const std::filesystem::path configured = WENDALUX_INSTALLED_BOARD_MODULE;
+    std::error_code error;
+    if (std::filesystem::exists(configured, error)) {
+        return configured;
+    }
+    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (!error) {
+        const std::filesystem::path beside =
+            program.parent_path().parent_path() / WENDALUX_BOARD_MODULE_IN_PREFIX;
+        if (std::filesystem::exists(beside, error)) {
+            return beside;
+        }
+    }
+    return configured;
 }
 
 SimulationRun RunSimulation(const HexMemory& image, const SimulationOptions& options) {

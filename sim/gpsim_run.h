@@ -25,7 +25,10 @@ class SimulationError : public std::runtime_error {
 
 constexpr std::uint64_t kCyclesPerSecond = 1'000'000;  // one instruction cycle is 1 us at 4 MHz
 
-// Where the shipped program finds gpsim and the board module.
+// Where the shipped program finds gpsim and the board module: the module at the path the build
+// configured (CMAKE_INSTALL_FULL_LIBDIR/wendalux), or at the same place below the running
+// program's prefix when the tree was installed elsewhere. Tests name the build tree's module in
+// SimulationOptions instead.
 std::filesystem::path InstalledGpsim();
 std::filesystem::path InstalledBoardModule();
 
@@ -59,6 +62,9 @@ struct SimulationOptions {
     Fault Kind = Fault::None;
     std::uint64_t UpsetCycle = 0;   // with Fault::Upset
     std::vector<KeyStep> KeyInput;  // empty: the key input open
+    // The key output's 22 kOhm to VDD instead of ground: a low on it is then the PIC's drive
+    // (the comparator of the PIC10F204, on after a reset, holds GP2 until the firmware frees it).
+    bool KeyPullUp = false;
     // The word at 0x1FF when the image has none; the image's own word otherwise.
     std::uint16_t CalibrationWord = kFactoryCalibrationWord;
     // Keeps the words from this address on out of the image (the PIC10F204 has 256 words); 0:
@@ -102,6 +108,7 @@ struct SimulationRun {
     unsigned Sticky = 0;                        // register 1 at the end
     std::vector<ProcessorReset> Resets;  // the power-up and every reset after it, by OSCCAL writes
     std::size_t WatchdogResets = 0;      // as gpsim counts them
+    std::optional<unsigned> Cmcon0;      // the last value written to CMCON0 (p10f204 only)
     bool CalibrationAdded = false;       // the image had no word at 0x1FF
     std::string Console;                 // gpsim's own output, bounded
     // gpsim stopped the program before the end (it ran off its memory, for one): the cycle,

@@ -1,57 +1,38 @@
 #include "ui/command_line.h"
 
-#include <algorithm>
-#include <iterator>
+#include "core/arguments.h"
 
 namespace wendalux {
 namespace {
 
 constexpr std::string_view kProgram = "wendalux";
-constexpr std::size_t kDescriptionColumn = 24;
 
-// The Qt options the window hands on to QApplication: each takes one value. Qt also accepts
-// them with two dashes. Other Qt options would undo the fixed look (-style, -stylesheet,
-// -reverse) or only debug Qt, and are refused like any unknown option.
-struct QtOption {
-    std::string_view Name;  // with one dash
-    std::string_view Value;
+// The window's options: its own, then the Qt options it hands on to QApplication, each with one
+// value. Qt spells them with one dash and also accepts two. Other Qt options would undo the
+// fixed look (-style, -stylesheet, -reverse) or only debug Qt, and are refused like any unknown
+// option.
+constexpr OptionSpec kHelpOption{"--help", 'h', ""};
+constexpr OptionSpec kVersionOption{"--version", 0, ""};
+
+struct WindowOption {
+    OptionSpec Spec;
     std::string_view Description;
+    bool ForQt;
 };
 
-constexpr QtOption kQtOptions[] = {
-    {"-platform", "NAME", "Plattform-Plugin von Qt, etwa xcb, wayland, offscreen"},
-    {"-platformpluginpath", "PFAD", "Ordner, in dem Qt die Plattform-Plugins sucht"},
-    {"-platformtheme", "NAME", "Plattform-Thema von Qt"},
-    {"-plugin", "NAME", "zusätzliches Qt-Plugin, etwa für Eingabegeräte"},
-    {"-display", "ANZEIGE", "X-Server und Bildschirm (nur xcb), etwa :0"},
-    {"-session", "KENNUNG", "beim Wiederherstellen der Sitzung übergeben"},
+constexpr WindowOption kOptions[] = {
+    {kHelpOption, "diese Hilfe", false},
+    {kVersionOption, "Programmname und Version", false},
+    {{"-platform", 0, "NAME"}, "Plattform-Plugin von Qt, etwa xcb, wayland, offscreen", true},
+    {{"-platformpluginpath", 0, "PFAD"}, "Ordner, in dem Qt die Plattform-Plugins sucht", true},
+    {{"-platformtheme", 0, "NAME"}, "Plattform-Thema von Qt", true},
+    {{"-plugin", 0, "NAME"}, "zusätzliches Qt-Plugin, etwa für Eingabegeräte", true},
+    {{"-display", 0, "ANZEIGE"}, "X-Server und Bildschirm (nur xcb), etwa :0", true},
+    {{"-session", 0, "KENNUNG"}, "beim Wiederherstellen der Sitzung übergeben", true},
 };
-
-const QtOption* FindQtOption(std::string_view argument) {
-    if (argument.starts_with("--")) {
-        argument.remove_prefix(1);
-    }
-    const auto found =
-        std::find_if(std::begin(kQtOptions), std::end(kQtOptions),
-                     [&](const QtOption& option) { return option.Name == argument; });
-    return found != std::end(kQtOptions) ? found : nullptr;
-}
 
 std::string Quote(std::string_view value) {
     return "„" + std::string(value) + "“";
-}
-
-// One line of an option table: the term indented by 6, the description at column 24 (on the
-// next line when the term is too long).
-std::string OptionLine(std::string_view term, std::string_view description) {
-    std::string line = "      " + std::string(term);
-    if (line.size() + 2 > kDescriptionColumn) {
-        line += "\n";
-        line.append(kDescriptionColumn, ' ');
-    } else {
-        line.append(kDescriptionColumn - line.size(), ' ');
-    }
-    return line + std::string(description) + "\n";
 }
 
 WindowCommandLine Refuse(std::string message) {
@@ -65,35 +46,26 @@ WindowCommandLine Refuse(std::string message) {
 
 WindowCommandLine ParseWindowArguments(std::span<const std::string_view> arguments) {
     WindowCommandLine result;
-    std::vector<std::string_view> folders;
-    bool optionsEnded = false;
-    for (std::size_t index = 0; index < arguments.size(); ++index) {
-        const std::string_view argument = arguments[index];
-        if (optionsEnded || argument == "-" || !argument.starts_with("-")) {
-            folders.push_back(argument);
-            continue;
-        }
-        if (argument == "--") {
-            optionsEnded = true;
-        } else if (argument == "-h" || argument == "--help") {
-            // The first of --help and --version wins, whatever else follows.
-            if (result.What == WindowCommandLine::Action::Run) {
-                result.What = WindowCommandLine::Action::Help;
+    std::vector<OptionSpec> specs;
+    for (const WindowOption& option : kOptions) {
+        specs.push_back(option.Spec);
+    }
+    std::vector<std::string> folders;
+    try {
+        folders = WalkArguments(arguments, specs, WalkRules{}, [&](const GivenOption& given) {
+            const WindowOption& option = kOptions[given.Index];
+            if (option.ForQt) {
+                result.QtArguments.push_back(given.Typed);
+                result.QtArguments.push_back(given.Value);
+            } else if (result.What == WindowCommandLine::Action::Run) {
+                // The first of --help and --version wins, whatever else follows.
+                result.What = option.Spec.Long == kHelpOption.Long
+                                  ? WindowCommandLine::Action::Help
+                                  : WindowCommandLine::Action::Version;
             }
-        } else if (argument == "--version") {
-            if (result.What == WindowCommandLine::Action::Run) {
-                result.What = WindowCommandLine::Action::Version;
-            }
-        } else if (const QtOption* option = FindQtOption(argument)) {
-            if (index + 1 >= arguments.size()) {
-                return Refuse("Option " + std::string(argument) + " braucht einen Wert (" +
-                              std::string(option->Value) + ")");
-            }
-            result.QtArguments.emplace_back(argument);
-            result.QtArguments.emplace_back(arguments[++index]);
-        } else {
-            return Refuse("unbekannte Option " + Quote(argument));
-        }
+        });
+    } catch (const ArgumentError& error) {
+        return Refuse(error.what());
     }
     if (result.What != WindowCommandLine::Action::Run) {
         result.QtArguments.clear();
@@ -121,43 +93,49 @@ std::string WindowVersionText() {
     return std::string(kProgram) + " " + WENDALUX_VERSION + "\n";
 }
 
-std::string WindowHelpText() {
-    std::string text = "Aufruf: " + std::string(kProgram) + R"( [OPTION] [ORDNER]
-
-Öffnet das Fenster von Wendalux. Es erzeugt den Objektcode der Bake für den
+HelpDocument WindowHelp() {
+    HelpDocument help;
+    help.Usage.push_back(std::string(kProgram) + " [OPTION] [ORDNER]");
+    help.Sections.push_back(
+        {"",
+         {Paragraph(R"(Öffnet das Fenster von Wendalux. Es erzeugt den Objektcode der Bake für den
 PIC10F206 (Wendalux.hex) aus der Vorlage Wendalux.txt, der Sendefrequenz, dem
 Korrekturfaktor und der Kennung; wendalux-cli tut dasselbe auf der
-Befehlszeile.
-
-Arbeitsordner:
-  ORDNER                der Ordner mit init.txt und Wendalux.txt, in den
-                        Wendalux.hex geschrieben wird; er muss bestehen
-  Ohne ORDNER arbeitet das Programm im aktuellen Ordner, wenn dieser init.txt
-  und Wendalux.txt enthält, sonst in ~/Wendalux. Der erste Start legt
-  ~/Wendalux mit den mitgelieferten Beispieldateien an; spätere Starts nehmen
-  den Ordner, wie er ist, und überschreiben nichts darin.
-
-Optionen:
-  -h, --help            diese Hilfe
-      --version         Programmname und Version
-      --                beendet die Optionen (für einen ORDNER, der mit -
-                        beginnt)
-
-Qt-Optionen (werden an Qt weitergegeben, auch mit zwei Strichen):
-)";
-    for (const QtOption& option : kQtOptions) {
-        text += OptionLine(std::string(option.Name) + " " + std::string(option.Value),
-                           option.Description);
+Befehlszeile.)")}});
+    help.Sections.push_back(
+        {"Arbeitsordner",
+         {OperandPiece("ORDNER",
+                       "der Ordner mit init.txt und Wendalux.txt, in den\n"
+                       "Wendalux.hex geschrieben wird; er muss bestehen"),
+          IndentedParagraph(
+              R"(Ohne ORDNER arbeitet das Programm im aktuellen Ordner, wenn dieser init.txt
+und Wendalux.txt enthält, sonst in ~/Wendalux. Der erste Start legt
+~/Wendalux mit den mitgelieferten Beispieldateien an; spätere Starts nehmen
+den Ordner, wie er ist, und überschreiben nichts darin.)")}});
+    HelpSection& options = help.Sections.emplace_back(HelpSection{"Optionen", {}});
+    HelpSection qt{"Qt-Optionen (werden an Qt weitergegeben, auch mit zwei Strichen)", {}};
+    for (const WindowOption& option : kOptions) {
+        (option.ForQt ? qt : options)
+            .Pieces.push_back(OptionPiece(option.Spec, std::string(option.Description)));
     }
-    text += R"(
-Rückgabewerte:
-  0  das Fenster wurde geschlossen, oder --help oder --version
-  1  der Start ist gescheitert: der Arbeitsordner oder eine seiner Dateien
-     fehlt oder ist nicht lesbar (die Meldung nennt Ordner oder Datei)
-  2  falscher Aufruf: eine unbekannte Option, ein fehlender Wert oder mehr als
-     ein ORDNER
-)";
-    return text;
+    options.Pieces.push_back(
+        OptionPiece({"--", 0, ""}, "beendet die Optionen (für einen ORDNER, der mit -\nbeginnt)"));
+    help.Sections.push_back(std::move(qt));
+    help.Sections.push_back(
+        {"Rückgabewerte",
+         {ExitStatusPiece(0, "das Fenster wurde geschlossen, oder --help oder --version"),
+          ExitStatusPiece(1,
+                          "der Start ist gescheitert: der Arbeitsordner oder eine seiner "
+                          "Dateien\nfehlt oder ist nicht lesbar (die Meldung nennt Ordner "
+                          "oder Datei)"),
+          ExitStatusPiece(kUsageExitStatus,
+                          "falscher Aufruf: eine unbekannte Option, ein fehlender Wert oder "
+                          "mehr als\nein ORDNER")}});
+    return help;
+}
+
+std::string WindowHelpText() {
+    return RenderHelpText(WindowHelp());
 }
 
 }  // namespace wendalux

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/help_document.h"
+
 namespace wendalux {
 
 // What the program's own arguments ask for. Read before any Qt object exists, so that --help,
@@ -33,7 +35,8 @@ constexpr int kUsageExitStatus = 2;
 // argument that starts with "-" is an unknown option.
 WindowCommandLine ParseWindowArguments(std::span<const std::string_view> arguments);
 
-// The --help text, German. wendalux(1) is generated from it.
+// The help as data, German; the --help text and wendalux(1) are made from it.
+HelpDocument WindowHelp();
 std::string WindowHelpText();
 
 // The usage line and a pointer to --help, for a refused call.

@@ -45,6 +45,7 @@ struct Config {
     std::uint64_t InitCycles = 10000;
     std::uint64_t LockCycles = 1000;
     bool KeyDriven = false;
+    bool KeyPullUp = false;  // the key output's resistor to VDD instead of ground
     std::vector<std::pair<std::uint64_t, bool>> KeySteps;
 };
 
@@ -73,6 +74,8 @@ Config ReadConfig() {
             config.InitCycles = a;
         } else if (key == "lock" && std::fscanf(file, "%llu", &a) == 1) {
             config.LockCycles = a;
+        } else if (key == "keypullup") {
+            config.KeyPullUp = true;
         } else if (key == "keyin" && std::fscanf(file, "%llu %llu", &a, &b) == 2) {
             config.KeyDriven = true;
             config.KeySteps.emplace_back(a, b != 0);
@@ -138,7 +141,8 @@ class Board : public Module, public TriggerObject {
         }
         sda_ = new BoardPin(this, 'd', "sda", kSupplyVolts, kPullUpOhms);
         scl_ = new BoardPin(this, 'c', "scl", kSupplyVolts, kPullUpOhms);
-        key_ = new BoardPin(this, 'k', "key", 0, kKeyPullDownOhms);
+        key_ =
+            new BoardPin(this, 'k', "key", config_.KeyPullUp ? kSupplyVolts : 0, kKeyPullDownOhms);
         keyIn_ = new BoardPin(this, 'i', "keyin", kSupplyVolts, kOpenOhms);
         create_pkg(4);
         assign_pin(1, sda_);

@@ -130,13 +130,13 @@ TEST(ArgumentParserTest, BundledShortFlagsAndTheEndOfOptions) {
                                                     {"inspect", "--json", "img.hex"},
                                                     {"--json", "inspect", "--", "img.hex"}}) {
         const CliOptions options = Parse(arguments);
-        EXPECT_EQ(options.Mode, Command::Inspect);
-        EXPECT_EQ(options.InspectedFile, "img.hex");
+        EXPECT_EQ(options.Command, "inspect");
+        EXPECT_EQ(options.Operands, std::vector<std::string>{"img.hex"});
         EXPECT_TRUE(options.Json);
     }
-    EXPECT_EQ(Parse({"inspect", "--", "-n"}).InspectedFile, "-n");
+    EXPECT_EQ(Parse({"inspect", "--", "-n"}).Operands, std::vector<std::string>{"-n"});
     EXPECT_FALSE(Parse({"inspect", "--", "-n"}).DryRun);
-    EXPECT_EQ(Parse({"--json"}).Mode, Command::Generate);
+    EXPECT_EQ(Parse({"--json"}).Command, "");
 }
 
 TEST(ArgumentParserTest, OptionsOfTheOtherCommandAndBadValuesAreRefusedByName) {

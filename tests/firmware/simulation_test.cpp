@@ -402,8 +402,9 @@ INSTANTIATE_TEST_SUITE_P(SampleFirmware, FirmwareSimulation, testing::ValuesIn(C
 // below 0x100 with its file registers at 0x10-0x1F, runs on it up to the first status read.
 // After the firmware's write CMCON0 has the comparator off (CMPON 0), its output off GP2 (COUTEN
 // 1) and Timer0 off it (CMPT0CS 1); GP0 and GP1 carry the bus recovery and the first transfer
-// as on the PIC10F202, and GP2 is the key output, driven low.
-TEST(FirmwareOnTheComparatorChip, PinsDigitalUpToTheFirstStatusRead) {
+// as on the PIC10F202, and GP2 is the key output, driven low against a pull-up. gpsim models
+// the comparator's hold on GP2, not the analog inputs, so the register is checked as well.
+TEST(FirmwareOnTheComparatorChip, ComparatorOffAndPinsDigital) {
     TemporaryFolder folder;
     const PatchedSample sample = PatchSample(folder, {"--frequency", "14.1", "--ident", "TEST"});
     ASSERT_FALSE(HasFailure());
@@ -412,12 +413,24 @@ TEST(FirmwareOnTheComparatorChip, PinsDigitalUpToTheFirstStatusRead) {
     options.WordLimit = 0x100;
     options.CalibrationAddress = 0x0FF;
     options.Cycles = kStartWaitCycles + 20'000;  // to just after the first status read
+    options.KeyPullUp = true;                    // only a driven low reads low
     const sim::SimulationRun run = RunBeacon(sample.Image, options);
     EXPECT_EQ(run.Processor, "p10f204");
+
+    ASSERT_TRUE(run.Cmcon0.has_value()) << run.Console;
+    const unsigned cmcon0 = *run.Cmcon0;
+    EXPECT_EQ(cmcon0 & 0x08, 0u) << "CMPON: comparator off";
+    EXPECT_NE(cmcon0 & 0x40, 0u) << "COUTEN: comparator output not on GP2";
+    EXPECT_NE(cmcon0 & 0x10, 0u) << "CMPT0CS: comparator not clocking Timer0";
     EXPECT_EQ(run.Console.find("comparator is controlling"), std::string::npos) << run.Console;
 
-    const std::vector<sim::KeyEdge> edges = sim::PinEdges(run.Pins, sim::Pin::Key);
-    EXPECT_TRUE(edges.empty()) << "GP2 is driven low from the reset on";
+    // GP2: high through the pull-up while it is an input after the reset, then driven low for
+    // good.
+    const std::vector<sim::KeyEdge> edges = sim::PinEdges(run.Pins, sim::Pin::Key, true);
+    ASSERT_FALSE(edges.empty());
+    EXPECT_FALSE(edges.back().On);
+    EXPECT_LT(edges.back().Cycle, 100u) << "the key output is driven low right after the reset";
+    // GP0 and GP1: the recovery and the first status read.
     const sim::BusLog bus = sim::DecodeBus(sim::BusStates(run.Pins));
     ExpectCleanBus(bus);
     ASSERT_EQ(bus.Recoveries.size(), 1u);
@@ -426,10 +439,10 @@ TEST(FirmwareOnTheComparatorChip, PinsDigitalUpToTheFirstStatusRead) {
     ASSERT_GE(setUps.back().size(), 2u);
     EXPECT_EQ(sim::HexBytes(setUps.back()[0]), "C0 00");
     EXPECT_TRUE(AcknowledgedAsExpected(setUps.back()[0]));
-    EXPECT_EQ(sim::HexBytes(setUps.back()[1]).substr(0, 2), "C1");
-    std::cout << "[ sim    ] PinsDigitalUpToTheFirstStatusRead: " << options.Cycles
-              << " cycles on the p10f204; recovery at cycle " << bus.Recoveries.front().Cycle
-              << "\n";
+    EXPECT_EQ(sim::HexBytes(setUps.back()[1]), "C1 00");
+    std::cout << "[ sim    ] ComparatorOffAndPinsDigital: " << options.Cycles
+              << " cycles on the p10f204; CMCON0 0x" << std::hex << cmcon0 << std::dec
+              << "; recovery at cycle " << bus.Recoveries.front().Cycle << "\n";
 }
 
 }  // namespace

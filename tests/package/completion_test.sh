@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# The bash completion of wendalux-cli, made from its --help at build time, run as bash runs it:
+# The bash completion of wendalux-cli, made from its option and command tables at build time, run
+# as bash runs it:
 # the script is sourced and its function called with COMP_WORDS and COMP_CWORD set, in a folder
 # with a few files and directories.
 #  - Completing "-" offers exactly the options of wendalux-cli --help (read here with grep, not
@@ -78,7 +79,7 @@ done < <(grep -E ' [A-Z]+$' <<<"$entries")
     failures=$((failures + 1))
 }
 
-expect "the command word" "inspect" ""
+expect "the command word" "inspect simulate" ""
 expect "the command word after options" "inspect" -n --frequency 10 -C daten "in"
 expect "the file of inspect" "Wendalux.hex Wendalux.txt" inspect "Wendal"
 expect "the file of inspect after an option with a value" "daten/a.hex daten/unter" \

@@ -1,5 +1,5 @@
-// tools/help_pages: reading a German --help text, the man page made from it, roff escapes and
-// the completion lists.
+// The help document as --help lays it out, the man page made from it, roff escapes and the
+// completion lists.
 #include "help_pages.h"
 
 #include <gtest/gtest.h>
@@ -11,21 +11,53 @@
 namespace help_pages {
 namespace {
 
-// A help text in the layout of both programs, with every kind of line the reader knows.
-constexpr const char* kHelp = R"(Aufruf: prog [OPTIONEN]
+using wendalux::ExitStatusPiece;
+using wendalux::HelpDocument;
+using wendalux::IndentedParagraph;
+using wendalux::OperandPiece;
+using wendalux::OptionPiece;
+using wendalux::OptionSpec;
+using wendalux::Paragraph;
+
+constexpr OptionSpec kOptions[] = {
+    {"", 'C', "VERZ"},    {"--vorlage", 0, "DATEI"}, {"--ausgabe", 'o', "DATEI"},
+    {"--zahl", 0, "MHZ"}, {"--trocken", 'n', ""},
+};
+
+// A help with every kind of piece both programs use.
+HelpDocument Document() {
+    HelpDocument help;
+    help.Usage = {"prog [OPTIONEN]", "prog lies DATEI [OPTIONEN]"};
+    help.Sections.push_back({"",
+                             {Paragraph("Ohne Befehl: tut etwas. Eine Zeile mit -x am Anfang\n"
+                                        "eines Wortes und UTF-8-Text.")}});
+    help.Sections.push_back(
+        {"Dateien",
+         {OptionPiece(kOptions[0], "Arbeitsordner; relative\nPfade gelten darin"),
+          OptionPiece(kOptions[2], "Ausgabe"), OperandPiece("ORDNER", "ein Operand"),
+          IndentedParagraph("Ein eingerückter Absatz nach der Liste,\n"
+                            "über zwei Zeilen.")}});
+    help.Sections.push_back({"Schalter",
+                             {OptionPiece(kOptions[4], "nichts schreiben"),
+                              OptionPiece({"--", 0, ""}, "beendet die Optionen")}});
+    help.Sections.push_back({"", {Paragraph("Werte als --opt=WERT.")}});
+    help.Sections.push_back(
+        {"Rückgabewerte",
+         {ExitStatusPiece(0, "Erfolg"), ExitStatusPiece(2, "falscher Aufruf, über\nzwei Zeilen")}});
+    return help;
+}
+
+TEST(HelpDocumentText, LaysOutTheGnuHelp) {
+    EXPECT_EQ(wendalux::RenderHelpText(Document()), R"(Aufruf: prog [OPTIONEN]
         prog lies DATEI [OPTIONEN]
 
 Ohne Befehl: tut etwas. Eine Zeile mit -x am Anfang
 eines Wortes und UTF-8-Text.
 
 Dateien:
-  -C VERZ               Arbeitsverzeichnis; relative
+  -C VERZ               Arbeitsordner; relative
                         Pfade gelten darin
-      --vorlage DATEI   Vorlage
-  -o, --ausgabe=DATEI   Ausgabe
-      --zahl MHZ        eine Zahl
-      --lang-ohne-beschreibung WERT
-                        Beschreibung auf der nächsten Zeile
+  -o, --ausgabe DATEI   Ausgabe
   ORDNER                ein Operand
   Ein eingerückter Absatz nach der Liste,
   über zwei Zeilen.
@@ -33,99 +65,14 @@ Dateien:
 Schalter:
   -n, --trocken         nichts schreiben
       --                beendet die Optionen
+
 Werte als --opt=WERT.
 
 Rückgabewerte:
   0  Erfolg
   2  falscher Aufruf, über
      zwei Zeilen
-)";
-
-std::vector<std::string> Names(const ParsedHelp& help) {
-    std::vector<std::string> names;
-    for (const HelpOption& option : help.Options) {
-        names.insert(names.end(), option.Names.begin(), option.Names.end());
-    }
-    return names;
-}
-
-TEST(HelpPagesReading, UsageCommandsAndOptions) {
-    const ParsedHelp help = ParseHelp(kHelp);
-    EXPECT_EQ(help.Usage,
-              (std::vector<std::string>{"prog [OPTIONEN]", "prog lies DATEI [OPTIONEN]"}));
-    EXPECT_EQ(help.Commands, std::vector<std::string>{"lies"});
-    EXPECT_EQ(Names(help),
-              (std::vector<std::string>{"-C", "--vorlage", "-o", "--ausgabe", "--zahl",
-                                        "--lang-ohne-beschreibung", "-n", "--trocken"}));
-
-    struct Expected {
-        const char* Name;
-        const char* ValueName;
-        ValueKind Kind;
-    };
-    const Expected table[] = {
-        {"-C", "VERZ", ValueKind::Directory},
-        {"--vorlage", "DATEI", ValueKind::File},
-        {"--ausgabe", "DATEI", ValueKind::File},
-        {"--zahl", "MHZ", ValueKind::Other},
-        {"--lang-ohne-beschreibung", "WERT", ValueKind::Other},
-        {"--trocken", "", ValueKind::None},
-    };
-    for (const Expected& expected : table) {
-        SCOPED_TRACE(expected.Name);
-        const HelpOption* found = nullptr;
-        for (const HelpOption& option : help.Options) {
-            for (const std::string& name : option.Names) {
-                if (name == expected.Name) {
-                    found = &option;
-                }
-            }
-        }
-        ASSERT_NE(found, nullptr);
-        EXPECT_EQ(found->ValueName, expected.ValueName);
-        EXPECT_EQ(found->Kind, expected.Kind);
-    }
-}
-
-TEST(HelpPagesReading, BlocksItemsAndParagraphs) {
-    const ParsedHelp help = ParseHelp(kHelp);
-    ASSERT_EQ(help.Blocks.size(), 4u);
-    EXPECT_EQ(help.Blocks[0].Heading, "");
-    ASSERT_EQ(help.Blocks[0].Elements.size(), 1u);
-    EXPECT_EQ(help.Blocks[0].Elements[0].Paragraph.Lines.size(), 2u);
-
-    const HelpBlock& files = help.Blocks[1];
-    EXPECT_EQ(files.Heading, "Dateien");
-    ASSERT_EQ(files.Elements.size(), 7u);
-    EXPECT_EQ(files.Elements[0].Item.Term, "-C VERZ");
-    EXPECT_EQ(files.Elements[0].Item.Text,
-              (std::vector<std::string>{"Arbeitsverzeichnis; relative", "Pfade gelten darin"}));
-    EXPECT_EQ(files.Elements[4].Item.Term, "--lang-ohne-beschreibung WERT");
-    EXPECT_EQ(files.Elements[4].Item.Text,
-              std::vector<std::string>{"Beschreibung auf der nächsten Zeile"});
-    EXPECT_TRUE(files.Elements[5].IsItem);
-    EXPECT_FALSE(files.Elements[5].Item.IsOption);
-    EXPECT_EQ(files.Elements[5].Item.Term, "ORDNER");
-    EXPECT_FALSE(files.Elements[6].IsItem);
-    EXPECT_TRUE(files.Elements[6].Paragraph.Indented);
-    EXPECT_EQ(files.Elements[6].Paragraph.Lines.size(), 2u);
-
-    const HelpBlock& switches = help.Blocks[2];
-    EXPECT_EQ(switches.Heading, "Schalter");
-    ASSERT_EQ(switches.Elements.size(), 3u);
-    EXPECT_EQ(switches.Elements[1].Item.Term, "--");
-    EXPECT_FALSE(switches.Elements[2].IsItem);
-
-    const HelpBlock& status = help.Blocks[3];
-    EXPECT_EQ(status.Heading, "Rückgabewerte");
-    ASSERT_EQ(status.Elements.size(), 2u);
-    EXPECT_EQ(status.Elements[1].Item.Term, "2");
-    EXPECT_EQ(status.Elements[1].Item.Text.size(), 2u);
-}
-
-TEST(HelpPagesReading, RefusesATextWithoutUsage) {
-    EXPECT_THROW(ParseHelp("Usage: prog\n"), std::runtime_error);
-    EXPECT_THROW(ParseHelp(""), std::runtime_error);
+)");
 }
 
 TEST(HelpPagesRoff, Escapes) {
@@ -158,7 +105,7 @@ TEST(HelpPagesRoff, ManPageSectionsInOrder) {
     info.Date = "2026-12-13";
     info.Manual = "Benutzerbefehle";
     info.Include = "[DATEIEN]\n.TP\n.I x\neine Datei\n[SIEHE AUCH]\n.BR y (1)\n";
-    const std::string page = MakeManPage(ParseHelp(kHelp), info);
+    const std::string page = MakeManPage(Document(), info);
 
     const char* inOrder[] = {
         ".TH \"PROG\" \"1\" \"2026-12-13\" \"prog 1.2.3\" \"Benutzerbefehle\"\n",
@@ -167,10 +114,10 @@ TEST(HelpPagesRoff, ManPageSectionsInOrder) {
         "\\fBprog\\fR \\fBlies\\fR \\fIDATEI\\fR [\\fIOPTIONEN\\fR]\n",
         ".SH BESCHREIBUNG\n.PP\nOhne Befehl: tut etwas. Eine Zeile mit \\-x am Anfang\n",
         // The first block that lists options opens OPTIONEN.
-        ".SH OPTIONEN\n.SS \"Dateien\"\n.TP\n\\fB\\-C\\fR \\fIVERZ\\fR\nArbeitsverzeichnis",
-        ".TP\n\\fB\\-o\\fR, \\fB\\-\\-ausgabe\\fR=\\fIDATEI\\fR\nAusgabe\n",
+        ".SH OPTIONEN\n.SS \"Dateien\"\n.TP\n\\fB\\-C\\fR \\fIVERZ\\fR\nArbeitsordner",
+        ".TP\n\\fB\\-o\\fR, \\fB\\-\\-ausgabe\\fR \\fIDATEI\\fR\nAusgabe\n",
         ".TP\n\\fIORDNER\\fR\nein Operand\n.PP\nEin eingerückter Absatz",
-        ".SS \"Schalter\"\n",
+        ".SS \"Schalter\"\n.TP\n\\fB\\-n\\fR, \\fB\\-\\-trocken\\fR\nnichts schreiben\n",
         ".PP\nWerte als \\-\\-opt=WERT.\n",
         ".SH RÜCKGABEWERT\n.TP\n\\fB0\\fR\nErfolg\n.TP\n\\fB2\\fR\nfalscher Aufruf, über\n"
         "zwei Zeilen\n",
@@ -189,19 +136,23 @@ TEST(HelpPagesRoff, ManPageSectionsInOrder) {
 }
 
 TEST(HelpPagesCompletion, FillsTheLists) {
-    const ParsedHelp help = ParseHelp(kHelp);
+    const CompletionCommand commands[] = {
+        {"lies", ValueKind::File}, {"neu", ValueKind::Directory}, {"rechne", ValueKind::Other}};
     const std::string filled =
-        FillCompletion(help,
+        FillCompletion(kOptions, commands,
                        "o=\"@OPTIONS@\"\nf=\" @FILE_OPTIONS@ \"\nd=\" @DIRECTORY_OPTIONS@ \"\n"
-                       "v=\" @VALUE_OPTIONS@ \"\nc=\"@COMMANDS@\"\nbleibt: ${a[@]} user@host @x\n");
+                       "v=\" @VALUE_OPTIONS@ \"\nc=\"@COMMANDS@\"\nfc=\" @FILE_COMMANDS@ \"\n"
+                       "dc=\" @DIRECTORY_COMMANDS@ \"\nbleibt: ${a[@]} user@host @x\n");
     EXPECT_EQ(filled,
-              "o=\"-C --vorlage -o --ausgabe --zahl --lang-ohne-beschreibung -n --trocken\"\n"
+              "o=\"-C --vorlage -o --ausgabe --zahl -n --trocken\"\n"
               "f=\" --vorlage -o --ausgabe \"\n"
               "d=\" -C \"\n"
-              "v=\" --zahl --lang-ohne-beschreibung \"\n"
-              "c=\"lies\"\n"
+              "v=\" --zahl \"\n"
+              "c=\"lies neu rechne\"\n"
+              "fc=\" lies \"\n"
+              "dc=\" neu \"\n"
               "bleibt: ${a[@]} user@host @x\n");
-    EXPECT_THROW(FillCompletion(help, "@UNBEKANNT@"), std::runtime_error);
+    EXPECT_THROW(FillCompletion(kOptions, commands, "@UNBEKANNT@"), std::runtime_error);
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The man page made from a program's --help at build time:
+# The man page made from a program's help tables at build time, checked against its --help:
 #  - every option of the program's --help (read here with grep, not with tools/help_pages) is in
 #    the page, and every option the page names (also in its hand-written sections, such as the
 #    examples) is one of them, so that the page and the help cannot drift apart;

@@ -35,7 +35,7 @@ SimulateRun Simulate(const TemporaryFolder& folder, const std::string& file,
     std::vector<std::string_view> views(all.begin(), all.end());
     SimulateRun run;
     run.Options = cli::ParseArguments(views);
-    run.Result = cli::RunSimulate(run.Options, paths);
+    run.Result = cli::SimulateImage(run.Options, paths);
     run.Report = cli::RenderSimulationReport(run.Result);
     run.Json = ParseJson(cli::RenderSimulationJson(run.Result));
     run.ExitStatus = cli::SimulationExitStatus(run.Result, run.Options);

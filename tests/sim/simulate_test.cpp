@@ -263,6 +263,10 @@ TEST_F(SimulatedFault, UpsetLosesClk0AndTheBeaconKeysOn) {
     EXPECT_EQ(run.Json["setups"].Items.size(), 1u);
     EXPECT_EQ(run.Json["ident_text"].Text, "VVV TEST");
     EXPECT_NE(run.Report.find("CLK0:           aus"), std::string::npos) << run.Report;
+    EXPECT_NE(run.Report.find("Registerverlust: bei 2.000000 s (Einschaltzustand); danach nicht "
+                              "wieder eingerichtet"),
+              std::string::npos)
+        << run.Report;
 }
 
 TEST_F(SimulatedFault, AnUpsetAfterTheEndIsRefused) {

@@ -106,7 +106,7 @@ class CommandLineTest : public QObject {
             "„--bogus“");
         row("a Qt option that would undo the look", {"-style", "Windows"}, Action::Refuse, "", "",
             "„-style“");
-        row("--version=1 is no option", {"--version=1"}, Action::Refuse, "", "", "„--version=1“");
+        row("--version takes no value", {"--version=1"}, Action::Refuse, "", "", "--version");
         row("a Qt option without its value", {"-platform"}, Action::Refuse, "", "", "-platform");
         row("two folders", {"eins", "zwei"}, Action::Refuse, "", "", "„zwei“");
         row("an empty folder", {""}, Action::Refuse, "", "", "leer");

@@ -7,10 +7,10 @@
 namespace help_pages {
 namespace {
 
-constexpr std::string_view kUsagePrefix = "Aufruf: ";
-// Entries start at most this far in ("  -h, --help", "      --version"); deeper lines continue
-// the description of the entry before.
-constexpr std::size_t kMaxEntryIndent = 8;
+using wendalux::HelpDocument;
+using wendalux::HelpPiece;
+using wendalux::HelpSection;
+using wendalux::OptionSpec;
 
 std::vector<std::string_view> SplitLines(std::string_view text) {
     std::vector<std::string_view> lines;
@@ -25,101 +25,12 @@ std::vector<std::string_view> SplitLines(std::string_view text) {
     return lines;
 }
 
-std::size_t Indent(std::string_view line) {
-    const std::size_t first = line.find_first_not_of(' ');
-    return first == std::string_view::npos ? line.size() : first;
-}
-
 bool IsBlank(std::string_view line) {
     return line.find_first_not_of(' ') == std::string_view::npos;
 }
 
-std::string_view TrimRight(std::string_view text) {
-    const std::size_t last = text.find_last_not_of(' ');
-    return last == std::string_view::npos ? std::string_view() : text.substr(0, last + 1);
-}
-
 bool IsAsciiAlnum(char c) {
     return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
-
-// An operand or a number that heads a list entry: capitals (German ones too) and digits only.
-bool IsOperandTerm(std::string_view term) {
-    if (term.empty()) {
-        return false;
-    }
-    for (std::size_t i = 0; i < term.size(); ++i) {
-        const char c = term[i];
-        if ((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_') {
-            continue;
-        }
-        // Ä, Ö, Ü in UTF-8: C3 84, C3 96, C3 9C.
-        if (c == '\xC3' && i + 1 < term.size() &&
-            (term[i + 1] == '\x84' || term[i + 1] == '\x96' || term[i + 1] == '\x9C')) {
-            ++i;
-            continue;
-        }
-        return false;
-    }
-    return true;
-}
-
-// Splits an entry line's content into its term and the start of its description (after the
-// first run of two or more blanks). Returns false when the line does not start an entry.
-bool SplitEntry(std::string_view content, std::string& term, std::string& description) {
-    const std::size_t gap = content.find("  ");
-    const std::string_view head = content.substr(0, gap);
-    std::string_view rest;
-    if (gap != std::string_view::npos) {
-        rest = content.substr(gap);
-        rest.remove_prefix(std::min(rest.find_first_not_of(' '), rest.size()));
-    }
-    const bool option = head.size() >= 2 && head[0] == '-' && head[1] != ' ';
-    if (!option && !(IsOperandTerm(head) && !rest.empty())) {
-        return false;
-    }
-    term = std::string(head);
-    description = std::string(rest);
-    return true;
-}
-
-ValueKind KindOf(std::string_view valueName) {
-    if (valueName.empty()) {
-        return ValueKind::None;
-    }
-    if (valueName.find("DATEI") != std::string_view::npos) {
-        return ValueKind::File;
-    }
-    if (valueName.find("VERZ") != std::string_view::npos ||
-        valueName.find("ORDNER") != std::string_view::npos) {
-        return ValueKind::Directory;
-    }
-    return ValueKind::Other;
-}
-
-// "-o, --output DATEI" -> names -o, --output with the value DATEI. "--" alone is no option.
-void CollectOptions(std::string_view term, std::vector<HelpOption>& options) {
-    HelpOption option;
-    while (!term.empty()) {
-        const std::size_t comma = term.find(", ");
-        std::string_view part = term.substr(0, comma);
-        const std::size_t split = part.find_first_of(" =");
-        if (split != std::string_view::npos) {
-            option.ValueName = std::string(TrimRight(part.substr(split + 1)));
-            part = part.substr(0, split);
-        }
-        if (part != "--") {
-            option.Names.emplace_back(part);
-        }
-        if (comma == std::string_view::npos) {
-            break;
-        }
-        term.remove_prefix(comma + 2);
-    }
-    option.Kind = KindOf(option.ValueName);
-    if (!option.Names.empty()) {
-        options.push_back(std::move(option));
-    }
 }
 
 std::string Upper(std::string_view heading) {
@@ -138,32 +49,6 @@ std::string Bold(std::string_view text) {
 
 std::string Italic(std::string_view text) {
     return "\\fI" + EscapeRoff(text) + "\\fR";
-}
-
-std::string FormatTerm(const HelpItem& item) {
-    std::string_view term = item.Term;
-    if (!item.IsOption) {
-        const bool number =
-            std::all_of(term.begin(), term.end(), [](char c) { return c >= '0' && c <= '9'; });
-        return number ? Bold(term) : Italic(term);
-    }
-    std::string result;
-    while (!term.empty()) {
-        const std::size_t comma = term.find(", ");
-        const std::string_view part = term.substr(0, comma);
-        const std::size_t split = part.find_first_of(" =");
-        result += Bold(part.substr(0, split));
-        if (split != std::string_view::npos) {
-            result += part[split] == '=' ? "=" : " ";
-            result += Italic(part.substr(split + 1));
-        }
-        if (comma == std::string_view::npos) {
-            break;
-        }
-        result += ", ";
-        term.remove_prefix(comma + 2);
-    }
-    return result;
 }
 
 // A usage line: the program and command words bold, value names italic, brackets plain.
@@ -201,16 +86,67 @@ std::string FormatUsage(std::string_view usage) {
     return result;
 }
 
-std::string JoinLines(const std::vector<std::string>& lines) {
+std::string JoinLines(std::string_view text) {
     std::string result;
-    for (const std::string& line : lines) {
+    for (const std::string_view line : SplitLines(text)) {
         result += EscapeRoff(line);
         result += '\n';
     }
     return result;
 }
 
+// "\fB\-o\fR, \fB\-\-output\fR \fIDATEI\fR".
+std::string ManOptionTerm(const OptionSpec& option) {
+    std::string term;
+    if (option.Short != 0) {
+        term += Bold(std::string("-") + option.Short);
+    }
+    if (!option.Long.empty()) {
+        term += (term.empty() ? "" : ", ") + Bold(option.Long);
+    }
+    if (option.TakesValue()) {
+        term += " " + Italic(option.ValueName);
+    }
+    return term;
+}
+
+std::string PieceText(const HelpPiece& piece, bool firstOfHeadedSection) {
+    switch (piece.What) {
+        case HelpPiece::Kind::Paragraph:
+            return (firstOfHeadedSection ? "" : ".PP\n") + JoinLines(piece.Text);
+        case HelpPiece::Kind::IndentedParagraph:
+            return ".PP\n" + JoinLines(piece.Text);
+        case HelpPiece::Kind::Option:
+            return ".TP\n" + ManOptionTerm(piece.Option) + "\n" + JoinLines(piece.Text);
+        case HelpPiece::Kind::Operand:
+            return ".TP\n" + Italic(piece.Term) + "\n" + JoinLines(piece.Text);
+        case HelpPiece::Kind::ExitStatus:
+            return ".TP\n" + Bold(piece.Term) + "\n" + JoinLines(piece.Text);
+    }
+    return {};
+}
+
+bool ListsOptions(const HelpSection& section) {
+    return std::any_of(section.Pieces.begin(), section.Pieces.end(), [](const HelpPiece& piece) {
+        return piece.What == HelpPiece::Kind::Option;
+    });
+}
+
 }  // namespace
+
+ValueKind KindOf(std::string_view valueName) {
+    if (valueName.empty()) {
+        return ValueKind::None;
+    }
+    if (valueName.find("DATEI") != std::string_view::npos) {
+        return ValueKind::File;
+    }
+    if (valueName.find("VERZ") != std::string_view::npos ||
+        valueName.find("ORDNER") != std::string_view::npos) {
+        return ValueKind::Directory;
+    }
+    return ValueKind::Other;
+}
 
 std::string EscapeRoff(std::string_view text) {
     std::string result;
@@ -230,96 +166,11 @@ std::string EscapeRoff(std::string_view text) {
     return result;
 }
 
-ParsedHelp ParseHelp(std::string_view help) {
-    const std::vector<std::string_view> lines = SplitLines(help);
-    if (lines.empty() || !lines[0].starts_with(kUsagePrefix)) {
-        throw std::runtime_error("the help does not start with \"Aufruf: \"");
-    }
-    ParsedHelp parsed;
-    parsed.Usage.emplace_back(TrimRight(lines[0].substr(kUsagePrefix.size())));
-    std::size_t index = 1;
-    while (index < lines.size() && !IsBlank(lines[index]) && Indent(lines[index]) > 0) {
-        parsed.Usage.emplace_back(TrimRight(lines[index].substr(Indent(lines[index]))));
-        ++index;
-    }
-    for (const std::string& usage : parsed.Usage) {
-        // Words after the program name without capitals, brackets or dashes are commands.
-        std::size_t start = usage.find(' ');
-        while (start != std::string::npos) {
-            const std::size_t end = usage.find(' ', start + 1);
-            const std::string word = usage.substr(start + 1, end - start - 1);
-            if (!word.empty() && std::all_of(word.begin(), word.end(),
-                                             [](char c) { return c >= 'a' && c <= 'z'; })) {
-                if (std::find(parsed.Commands.begin(), parsed.Commands.end(), word) ==
-                    parsed.Commands.end()) {
-                    parsed.Commands.push_back(word);
-                }
-            }
-            start = end;
-        }
-    }
-
-    parsed.Blocks.emplace_back();
-    HelpBlock::Element* open = nullptr;  // the item or paragraph that a next line may continue
-    std::size_t openIndent = 0;
-    bool afterBlank = true;
-    for (; index < lines.size(); ++index) {
-        const std::string_view line = TrimRight(lines[index]);
-        if (IsBlank(line)) {
-            open = nullptr;
-            afterBlank = true;
-            continue;
-        }
-        const std::size_t indent = Indent(line);
-        const std::string_view content = line.substr(indent);
-        HelpBlock& block = parsed.Blocks.back();
-        const bool nextIndented =
-            index + 1 < lines.size() && !IsBlank(lines[index + 1]) && Indent(lines[index + 1]) > 0;
-        std::string term;
-        std::string description;
-        if (indent == 0 && afterBlank && content.ends_with(':') && nextIndented) {
-            parsed.Blocks.emplace_back();
-            parsed.Blocks.back().Heading = std::string(content.substr(0, content.size() - 1));
-            open = nullptr;
-        } else if (open != nullptr && open->IsItem && indent > openIndent &&
-                   !(indent <= kMaxEntryIndent && content.starts_with('-'))) {
-            open->Item.Text.emplace_back(content);
-        } else if (indent > 0 && indent <= kMaxEntryIndent &&
-                   SplitEntry(content, term, description)) {
-            HelpBlock::Element element;
-            element.IsItem = true;
-            element.Item.Term = term;
-            element.Item.IsOption = term.front() == '-';
-            if (!description.empty()) {
-                element.Item.Text.push_back(description);
-            }
-            if (element.Item.IsOption) {
-                CollectOptions(term, parsed.Options);
-            }
-            block.Elements.push_back(std::move(element));
-            open = &block.Elements.back();
-            openIndent = indent;
-        } else if (open != nullptr && !open->IsItem && open->Paragraph.Indented == (indent > 0)) {
-            open->Paragraph.Lines.emplace_back(content);
-        } else {
-            HelpBlock::Element element;
-            element.Paragraph.Indented = indent > 0;
-            element.Paragraph.Lines.emplace_back(content);
-            block.Elements.push_back(std::move(element));
-            open = &block.Elements.back();
-            openIndent = indent;
-        }
-        afterBlank = false;
-    }
-    return parsed;
-}
-
-std::string MakeManPage(const ParsedHelp& help, const ManPageInfo& info) {
+std::string MakeManPage(const HelpDocument& help, const ManPageInfo& info) {
     std::string page;
     page += ".\\\" -*- coding: UTF-8 -*-\n";
-    page += ".\\\" Made by help_pages from the output of \"" + info.Program +
-            " --help\" and \"--version\".\n";
-    page += ".\\\" Edit that help text, not this file.\n";
+    page += ".\\\" Made by help_pages from the help tables of " + info.Program + ".\n";
+    page += ".\\\" Edit those tables, not this file.\n";
     std::string upperProgram;
     for (char c : info.Program) {
         upperProgram += (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
@@ -340,34 +191,22 @@ std::string MakeManPage(const ParsedHelp& help, const ManPageInfo& info) {
     }
     page += ".SH BESCHREIBUNG\n";
     std::string section = "BESCHREIBUNG";
-    for (const HelpBlock& block : help.Blocks) {
+    for (const HelpSection& block : help.Sections) {
         if (!block.Heading.empty()) {
             const std::string promoted = Upper(block.Heading);
-            const bool listsOptions = std::any_of(
-                block.Elements.begin(), block.Elements.end(),
-                [](const HelpBlock::Element& e) { return e.IsItem && e.Item.IsOption; });
             if (!promoted.empty()) {
                 section = promoted;
                 page += ".SH " + section + "\n";
             } else {
-                if (listsOptions && section == "BESCHREIBUNG") {
+                if (ListsOptions(block) && section == "BESCHREIBUNG") {
                     section = "OPTIONEN";
                     page += ".SH OPTIONEN\n";
                 }
                 page += ".SS \"" + EscapeRoff(block.Heading) + "\"\n";
             }
         }
-        bool first = true;
-        for (const HelpBlock::Element& element : block.Elements) {
-            if (element.IsItem) {
-                page += ".TP\n" + FormatTerm(element.Item) + "\n" + JoinLines(element.Item.Text);
-            } else {
-                if (!first || block.Heading.empty() || element.Paragraph.Indented) {
-                    page += ".PP\n";
-                }
-                page += JoinLines(element.Paragraph.Lines);
-            }
-            first = false;
+        for (std::size_t i = 0; i < block.Pieces.size(); ++i) {
+            page += PieceText(block.Pieces[i], i == 0 && !block.Heading.empty());
         }
     }
     // The include text: "[TITEL]" starts a section, the lines after it are roff.
@@ -381,7 +220,9 @@ std::string MakeManPage(const ParsedHelp& help, const ManPageInfo& info) {
     return page;
 }
 
-std::string FillCompletion(const ParsedHelp& help, std::string_view completionTemplate) {
+std::string FillCompletion(std::span<const OptionSpec> options,
+                           std::span<const CompletionCommand> commands,
+                           std::string_view completionTemplate) {
     std::map<std::string, std::string> lists;
     const auto add = [&](const std::string& key, const std::string& word) {
         std::string& list = lists[key];
@@ -390,14 +231,21 @@ std::string FillCompletion(const ParsedHelp& help, std::string_view completionTe
         }
         list += word;
     };
-    for (const char* key :
-         {"OPTIONS", "FILE_OPTIONS", "DIRECTORY_OPTIONS", "VALUE_OPTIONS", "COMMANDS"}) {
+    for (const char* key : {"OPTIONS", "FILE_OPTIONS", "DIRECTORY_OPTIONS", "VALUE_OPTIONS",
+                            "COMMANDS", "FILE_COMMANDS", "DIRECTORY_COMMANDS"}) {
         lists[key];
     }
-    for (const HelpOption& option : help.Options) {
-        for (const std::string& name : option.Names) {
+    for (const OptionSpec& option : options) {
+        std::vector<std::string> names;
+        if (option.Short != 0) {
+            names.push_back(std::string("-") + option.Short);
+        }
+        if (!option.Long.empty()) {
+            names.emplace_back(option.Long);
+        }
+        for (const std::string& name : names) {
             add("OPTIONS", name);
-            switch (option.Kind) {
+            switch (KindOf(option.ValueName)) {
                 case ValueKind::File:
                     add("FILE_OPTIONS", name);
                     break;
@@ -412,8 +260,13 @@ std::string FillCompletion(const ParsedHelp& help, std::string_view completionTe
             }
         }
     }
-    for (const std::string& command : help.Commands) {
-        add("COMMANDS", command);
+    for (const CompletionCommand& command : commands) {
+        add("COMMANDS", command.Name);
+        if (command.Operand == ValueKind::File) {
+            add("FILE_COMMANDS", command.Name);
+        } else if (command.Operand == ValueKind::Directory) {
+            add("DIRECTORY_COMMANDS", command.Name);
+        }
     }
 
     std::string result;

@@ -1,14 +1,11 @@
-// Makes a man page or a bash completion from a built program's own --help and --version output.
+// Makes a man page or the bash completion from a program's own help and option tables.
 //
 //   help_pages man PROGRAM SUMMARY DATE INCLUDE OUTPUT
-//   help_pages completion PROGRAM TEMPLATE OUTPUT
+//   help_pages completion wendalux-cli TEMPLATE OUTPUT
 //
-// PROGRAM is run with --help and --version; the man page is written to OUTPUT (section 1,
-// German titles, INCLUDE's sections appended), or TEMPLATE is filled with the program's options
-// and commands. OUTPUT is written beside its place first and then renamed over it.
-
-#include <stdio.h>
-#include <sys/wait.h>
+// PROGRAM is wendalux-cli or wendalux. The man page is written to OUTPUT (section 1, German
+// titles, INCLUDE's sections appended), or TEMPLATE is filled with wendalux-cli's options and
+// commands. OUTPUT is written beside its place first and then renamed over it.
 
 #include <cstdio>
 #include <cstdlib>
@@ -20,41 +17,40 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "cli/command.h"
+#include "cli/options.h"
 #include "help_pages.h"
+#include "ui/command_line.h"
 
 namespace {
 
-std::string ShellQuote(std::string_view text) {
-    std::string quoted = "'";
-    for (char c : text) {
-        if (c == '\'') {
-            quoted += "'\\''";
-        } else {
-            quoted += c;
-        }
+struct Program {
+    wendalux::HelpDocument Help;
+    std::string VersionLine;
+};
+
+Program ProgramNamed(std::string_view name) {
+    if (name == "wendalux-cli") {
+        return {wendalux::cli::CliHelp(), wendalux::cli::VersionText()};
     }
-    return quoted + "'";
+    if (name == "wendalux") {
+        return {wendalux::WindowHelp(), wendalux::WindowVersionText()};
+    }
+    throw std::runtime_error("unknown program " + std::string(name));
 }
 
-// The standard output of PROGRAM OPTION; throws unless it exits with 0.
-std::string Output(const std::string& program, std::string_view option) {
-    const std::string command = ShellQuote(program) + " " + std::string(option) + " </dev/null";
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (pipe == nullptr) {
-        throw std::runtime_error("cannot run " + command);
+std::vector<help_pages::CompletionCommand> CliCommands() {
+    std::vector<help_pages::CompletionCommand> commands;
+    for (const wendalux::cli::CliCommand& command : wendalux::cli::Commands()) {
+        if (!command.Name.empty()) {
+            const std::string_view operands = command.Operands;
+            const std::string_view first = operands.substr(0, operands.find(' '));
+            commands.push_back({std::string(command.Name), help_pages::KindOf(first)});
+        }
     }
-    std::string output;
-    char buffer[4096];
-    std::size_t count = 0;
-    while ((count = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) {
-        output.append(buffer, count);
-    }
-    const int status = ::pclose(pipe);
-    if (status == -1 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        throw std::runtime_error(command + " did not exit with 0");
-    }
-    return output;
+    return commands;
 }
 
 std::string ReadFile(const std::filesystem::path& path) {
@@ -89,7 +85,7 @@ std::string FirstLine(const std::string& text) {
 
 int Usage() {
     std::cerr << "usage: help_pages man PROGRAM SUMMARY DATE INCLUDE OUTPUT\n"
-                 "       help_pages completion PROGRAM TEMPLATE OUTPUT\n";
+                 "       help_pages completion wendalux-cli TEMPLATE OUTPUT\n";
     return 2;
 }
 
@@ -99,22 +95,23 @@ int main(int argc, char** argv) {
     try {
         const std::string_view mode = argc > 1 ? argv[1] : "";
         if (mode == "man" && argc == 7) {
-            const std::string program = argv[2];
+            const Program program = ProgramNamed(argv[2]);
             help_pages::ManPageInfo info;
-            info.Program = std::filesystem::path(program).filename().string();
+            info.Program = argv[2];
             info.Section = "1";
             info.Summary = argv[3];
-            info.VersionLine = FirstLine(Output(program, "--version"));
+            info.VersionLine = FirstLine(program.VersionLine);
             info.Date = argv[4];
             info.Manual = "Benutzerbefehle";
             info.Include = ReadFile(argv[5]);
-            const help_pages::ParsedHelp help = help_pages::ParseHelp(Output(program, "--help"));
-            WriteBesideAndRename(argv[6], help_pages::MakeManPage(help, info));
+            WriteBesideAndRename(argv[6], help_pages::MakeManPage(program.Help, info));
             return 0;
         }
-        if (mode == "completion" && argc == 5) {
-            const help_pages::ParsedHelp help = help_pages::ParseHelp(Output(argv[2], "--help"));
-            WriteBesideAndRename(argv[4], help_pages::FillCompletion(help, ReadFile(argv[3])));
+        if (mode == "completion" && argc == 5 && std::string_view(argv[2]) == "wendalux-cli") {
+            const std::vector<wendalux::OptionSpec> options = wendalux::cli::CliOptionSpecs();
+            const std::vector<help_pages::CompletionCommand> commands = CliCommands();
+            WriteBesideAndRename(argv[4],
+                                 help_pages::FillCompletion(options, commands, ReadFile(argv[3])));
             return 0;
         }
         return Usage();

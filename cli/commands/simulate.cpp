@@ -1,0 +1,20 @@
+// simulate FILE: the image run on the simulated board, and what the beacon then does.
+#include "cli/cli_app.h"
+#include "cli/console.h"
+#include "cli/simulation.h"
+
+namespace wendalux::cli {
+
+int RunSimulate(const CliOptions& options) {
+    try {
+        const SimulationResult result = SimulateImage(options);
+        const int written = WriteStandardOutput(options.Json ? RenderSimulationJson(result) + "\n"
+                                                             : RenderSimulationReport(result));
+        return written != kExitSuccess ? written : SimulationExitStatus(result, options);
+    } catch (const sim::SimulationError& error) {
+        PrintMessage(error.what());
+        return kExitEnvironment;
+    }
+}
+
+}  // namespace wendalux::cli

@@ -1,0 +1,25 @@
+#include "cli/console.h"
+
+#include <cerrno>
+#include <cstdio>
+
+#include "cli/cli_app.h"
+#include "core/errors.h"
+
+namespace wendalux::cli {
+
+void PrintMessage(const std::string& message) {
+    std::fprintf(stderr, "wendalux-cli: %s\n", message.c_str());
+}
+
+int WriteStandardOutput(const std::string& text) {
+    errno = 0;
+    const bool written = std::fwrite(text.data(), 1, text.size(), stdout) == text.size();
+    if (!written || std::fflush(stdout) != 0) {
+        PrintMessage("Standardausgabe: " + DescribeSystemError(errno));
+        return kExitEnvironment;
+    }
+    return kExitSuccess;
+}
+
+}  // namespace wendalux::cli

@@ -1,0 +1,82 @@
+#include "core/help_document.h"
+
+namespace wendalux {
+namespace {
+
+std::string IndentLines(std::string_view text, std::string_view first, std::string_view rest) {
+    std::string result(first);
+    for (const char c : text) {
+        result += c;
+        if (c == '\n') {
+            result += rest;
+        }
+    }
+    return result + '\n';
+}
+
+std::string RenderPiece(const HelpPiece& piece, bool firstOfHeadedSection) {
+    switch (piece.What) {
+        case HelpPiece::Kind::Paragraph:
+            return (firstOfHeadedSection ? "" : "\n") + piece.Text + "\n";
+        case HelpPiece::Kind::IndentedParagraph:
+            return IndentLines(piece.Text, "  ", "  ");
+        case HelpPiece::Kind::Option:
+            return HelpEntry(OptionTerm(piece.Option), piece.Text);
+        case HelpPiece::Kind::Operand:
+            return HelpEntry("  " + piece.Term, piece.Text);
+        case HelpPiece::Kind::ExitStatus:
+            return IndentLines(piece.Text, "  " + piece.Term + "  ",
+                               std::string(piece.Term.size() + 4, ' '));
+    }
+    return {};
+}
+
+HelpPiece Piece(HelpPiece::Kind kind, std::string term, std::string text) {
+    HelpPiece piece;
+    piece.What = kind;
+    piece.Term = std::move(term);
+    piece.Text = std::move(text);
+    return piece;
+}
+
+}  // namespace
+
+HelpPiece Paragraph(std::string text) {
+    return Piece(HelpPiece::Kind::Paragraph, "", std::move(text));
+}
+
+HelpPiece IndentedParagraph(std::string text) {
+    return Piece(HelpPiece::Kind::IndentedParagraph, "", std::move(text));
+}
+
+HelpPiece OptionPiece(const OptionSpec& option, std::string text) {
+    HelpPiece piece = Piece(HelpPiece::Kind::Option, "", std::move(text));
+    piece.Option = option;
+    return piece;
+}
+
+HelpPiece OperandPiece(std::string operand, std::string text) {
+    return Piece(HelpPiece::Kind::Operand, std::move(operand), std::move(text));
+}
+
+HelpPiece ExitStatusPiece(int status, std::string text) {
+    return Piece(HelpPiece::Kind::ExitStatus, std::to_string(status), std::move(text));
+}
+
+std::string RenderHelpText(const HelpDocument& help) {
+    std::string text;
+    for (const std::string& usage : help.Usage) {
+        text += (text.empty() ? "Aufruf: " : "        ") + usage + "\n";
+    }
+    for (const HelpSection& section : help.Sections) {
+        if (!section.Heading.empty()) {
+            text += "\n" + section.Heading + ":\n";
+        }
+        for (std::size_t i = 0; i < section.Pieces.size(); ++i) {
+            text += RenderPiece(section.Pieces[i], i == 0 && !section.Heading.empty());
+        }
+    }
+    return text;
+}
+
+}  // namespace wendalux
