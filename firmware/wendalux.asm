@@ -42,14 +42,17 @@
 ;                              P2 bits 15-8, P2 bits 7-0
 ;   0x1A8        MOVLW 0xFF: output divider code, R divider in bits 6-4
 ; MOVLW 0xFF appears nowhere else: 0xFF is made by complementing zero.
-; Program words run without a gap from 0x000 to 0x1D0 or a little beyond, so
-; that gpasm writes 59 records of program memory (see scripts/make-firmware.sh).
+; Program words run without a gap from 0x000 into 0x1D0-0x1D7, so that gpasm
+; writes 59 records of program memory (see scripts/make-firmware.sh): 472
+; words at most, all the room there is, since a word from 0x1D8 on would make
+; a 60th record. The free words left are the GOTO init before 0x18C.
 ;
 ; The baseline core calls only into the first 256 words (CALL clears PC bit
 ; 8), and its stack holds two return addresses: every subroutine starts below
 ; 0x100; code above it is reached by GOTO. Subroutines marked "leaf" call
-; nothing; the others are called from the top level only. Every subroutine
-; ends with a RETLW: none is left by a jump.
+; nothing; the others are called from the top level only. A subroutine
+; returns with RETLW, its own or that of the subroutine it jumps on to; none
+; is left by a jump to the top level, which would strand its return address.
 ;
 ; Everything from the reset to the end of the first status read lies below
 ; 0x100 and uses only file registers 0x10-0x1F, so that it also runs on the
