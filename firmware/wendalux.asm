@@ -400,7 +400,9 @@ dm_inner:
 ; 4.7 us); a data bit takes about 8 us. The synthesizer's bus supports fast
 ; mode. The PIC drives both lines push-pull through series resistors; it
 ; releases SDA to read, for every acknowledge and to free the bus, so that the
-; synthesizer's low never meets a driven high. Before SDA is driven again its
+; synthesizer's low meets a driven high only in the 3 us between the eighth
+; clock's fall and the release, after a last bit of 1, through the series
+; resistor (about 3 mA). Before SDA is driven again its
 ; latch is set: a read-modify-write on GPIO while SDA was released copies the
 ; line's level into the latch.
 
@@ -425,6 +427,7 @@ i2c_tx:
         movwf   TXBYTE
         movlw   8
         movwf   TXBITS
+        movlw   TRIS_READ           ; ready for the release after the last bit
 tx_bit:
         bcf     GPIO, SDA
         rlf     TXBYTE, F
@@ -434,8 +437,7 @@ tx_bit:
         bcf     GPIO, SCL
         decfsz  TXBITS, F
         goto    tx_bit
-        movlw   TRIS_READ           ; SDA released for the acknowledge
-        tris    GPIO
+        tris    GPIO                ; SDA released for the acknowledge
         bsf     GPIO, SCL
         btfsc   GPIO, SDA
         bsf     FLAGS, NOANSWER     ; SDA high: no acknowledge
