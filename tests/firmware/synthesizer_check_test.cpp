@@ -201,10 +201,11 @@ TEST_P(SynthesizerFault, NeverIdentifiesFlashesTheFaultAndRetries) {
         ASSERT_NE(lastOutputEnable, run.Writes.rend());
         EXPECT_EQ(lastOutputEnable->Value, 0xFFu);
     }
+    const std::uint64_t period =
+        bursts.size() > 1 ? (bursts.back() - bursts.front()) / (bursts.size() - 1) : 0;
     std::cout << "[ sim    ] " << c.Name << ": " << groups.size() << " groups of " << c.Flashes
               << " flashes, " << bursts.size() << " set-up attempts in " << options.Cycles
-              << " cycles, one every " << (bursts.back() - bursts.front()) / (bursts.size() - 1)
-              << " cycles\n";
+              << " cycles, one every " << period << " cycles\n";
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, SynthesizerFault,
