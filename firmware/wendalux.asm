@@ -2,24 +2,34 @@
 ; Wendalux beacon controller - PIC10F206 firmware template
 ;
 ; Sets up the clock synthesizer on the I2C bus (address 0x60) for one output
-; frequency on CLK0, then keys the transmitter: the identification in Morse
-; code, a pause, a long carrier, a short gap, over and over. Or, with external
-; keying, the key output simply follows the key on GP3.
+; frequency on CLK0, reads the set-up back, then keys the transmitter: the
+; identification in Morse code, a pause, a long carrier, a short gap, over and
+; over, with a check of the synthesizer in every gap. Or, with external keying,
+; the key output simply follows the key on GP3.
 ;
 ; Pins (see docs/firmware.md for the wiring):
-;   GP0  SDA   I2C data to the synthesizer (push-pull, released while reading
-;              and while the bus is freed)
+;   GP0  SDA   I2C data to the synthesizer (push-pull, released while reading,
+;              for every acknowledge and while the bus is freed)
 ;   GP1  SCL   I2C clock to the synthesizer (push-pull)
-;   GP2  KEY   key output to the transmitter, high = carrier on
+;   GP2  KEY   key output to the transmitter, high = carrier on; also the
+;              fault indication (flashes)
 ;   GP3  KEYIN external key input, weak pull-up, key closed = low
 ;
 ; Clock: 4 MHz internal oscillator, one instruction cycle = 1 us.
 ;
 ; Watchdog: on, prescaler 1:128, nominal 18 ms x 128 = 2.3 s. It is cleared
 ; once per Morse unit (unit_delay and delay_ms), on every pass of the key input
-; loop and before every status read. The longest stretch without a clear is
-; one unit, 80 ms. A watchdog reset starts at the reset vector like a power-up:
-; ports, bus recovery and the whole synthesizer set-up again.
+; loop and before every status poll. The longest stretch without a clear is
+; one unit and the check of the synthesizer, under 90 ms. A watchdog reset
+; starts at the reset vector like a power-up: ports, bus recovery and the
+; whole synthesizer set-up again.
+;
+; Synthesizer faults: a byte without acknowledge, SDA stuck low, no lock, or a
+; read-back that differs from what was written. Each disables the outputs
+; (where the synthesizer still answers), flashes the key output as many times
+; as its number (FAULT_*) and runs the whole set-up again, for as long as the
+; fault lasts. The bus routines only note a fault in FLAGS; the top level acts
+; on it, so that no subroutine is ever left by a jump.
 ;
 ; wendalux-cli and the Wendalux window patch the assembled file as text, by
 ; record number. Keep these words where they are (they are checked by the
@@ -32,11 +42,20 @@
 ;                              P2 bits 15-8, P2 bits 7-0
 ;   0x1A8        MOVLW 0xFF: output divider code, R divider in bits 6-4
 ; MOVLW 0xFF appears nowhere else: 0xFF is made by complementing zero.
-; Program words run without a gap from 0x000 to 0x1D0 or a little beyond, so
-; that gpasm writes 59 records of program memory (see scripts/make-firmware.sh).
+; Program words run without a gap from 0x000 into 0x1D0-0x1D7, so that gpasm
+; writes 59 records of program memory (see scripts/make-firmware.sh): 472
+; words at most, all the room there is, since a word from 0x1D8 on would make
+; a 60th record. The free words left are the GOTO init before 0x18C.
 ;
-; Everything from the reset to the end of the bus recovery lies below 0x100
-; and uses only file registers 0x10-0x1F, so that it also runs on the
+; The baseline core calls only into the first 256 words (CALL clears PC bit
+; 8), and its stack holds two return addresses: every subroutine starts below
+; 0x100; code above it is reached by GOTO. Subroutines marked "leaf" call
+; nothing; the others are called from the top level only. A subroutine
+; returns with RETLW, its own or that of the subroutine it jumps on to; none
+; is left by a jump to the top level, which would strand its return address.
+;
+; Everything from the reset to the end of the first status read lies below
+; 0x100 and uses only file registers 0x10-0x1F, so that it also runs on the
 ; PIC10F204 (256 words, 16 bytes of RAM), which the comparator test simulates.
 ;
 ; Build: scripts/make-firmware.sh (gpasm -a inhx32), or the CMake target
@@ -58,8 +77,8 @@ KEY         equ     GP2
 KEYIN       equ     GP3
 
 TRIS_DRIVE  equ     b'00001000'     ; GP0-GP2 outputs, GP3 input
-TRIS_READ   equ     b'00001001'     ; SDA released: the synthesizer sends, or
-                                    ; the bus is being freed
+TRIS_READ   equ     b'00001001'     ; SDA released: the synthesizer sends or
+                                    ; acknowledges, or the bus is being freed
 LATCH_IDLE  equ     (1 << SDA) | (1 << SCL)  ; bus idle, key off
 
 OPTION_BITS equ     b'10011111'     ; no wake-up on pin change, weak pull-ups on
@@ -81,7 +100,9 @@ REG_STICKY  equ     1               ; sticky status bits 7-4, same positions
 REG_OUTEN   equ     3               ; output enable, 1 = output disabled
 REG_OEBMASK equ     9               ; OEB pin mask, 1 = pin has no say on that output
 REG_PLLSRC  equ     15
-REG_CLK0    equ     16              ; CLK0-CLK2 control: 16-18
+REG_CLK0    equ     16              ; output driver controls: 16-23 (CLK0-CLK2 on
+                                    ; this package; 22 and 23 hold the PLLs'
+                                    ; integer-mode bits)
 REG_DISST   equ     24              ; state of disabled CLK0-CLK3
 REG_PLLA    equ     26              ; PLL A feedback divider: 26-33
 REG_PLLB    equ     34              ; PLL B feedback divider: 34-41
@@ -94,22 +115,44 @@ REG_XTALCL  equ     183             ; crystal load capacitance
 SYS_INIT    equ     7
 LOL_A       equ     5
 STICKY_KEEP equ     0x0F            ; register 1: bits 3-0 are written back as read
+STATUS_BAD  equ     (1 << SYS_INIT) | (1 << LOL_A)
 
 PLL_RESET   equ     0xAC            ; register 177: reset PLL A and PLL B (bits 7
                                     ; and 5), bits 3 and 2 as the datasheet writes them
+CLK0_ON     equ     0x4F            ; register 16: powered up, integer mode, PLL A,
+                                    ; MultiSynth 0, 8 mA
+CLK0_ONLY   equ     0xFE            ; register 3: CLK0 enabled, the others disabled
+POWER_DOWN  equ     0x80            ; registers 16-23: output driver powered down
+DRIVERS     equ     8               ; registers 16-23
 
 START_UNITS equ     10              ; 0.8 s for the synthesizer to start
 LOCK_MS     equ     20              ; pause after the PLL reset and before the
                                     ; sticky check, at least 10 ms
 POLL_TRIES  equ     256             ; status reads before the set-up gives up (0 in
                                     ; the counter means 256: about 0.1 s)
+DEBOUNCE_MS equ     5               ; the key input is ignored after each change
+
+; Fault numbers: the key output flashes that many times.
+FAULT_NOANSWER equ  1               ; a byte was not acknowledged
+FAULT_BUS   equ     2               ; SDA stays low after the bus recovery
+FAULT_LOCK  equ     3               ; not ready, PLL A not locked or lock lost
+FAULT_READBACK equ  4               ; a register reads back other than written
+FLASH_ON    equ     2               ; units of a flash
+FLASH_OFF   equ     3               ; units between flashes
+
+; FLAGS bits
+VERIFY      equ     0               ; the set-up code reads back instead of writing
+CHECK       equ     1               ; the read-back is the check in the beacon cycle
+NOANSWER    equ     3               ; a byte was not acknowledged: the bus routines
+                                    ; do nothing more until FLAGS is cleared
+MISMATCH    equ     4               ; a register read back other than written
 
 ;------------------------------------------------------------------------------
 ; File registers (0x10-0x1F: present on the PIC10F200/204 as well)
 
         cblock  0x10
             IDX                     ; identification byte index, 0-63
-            COUNT                   ; identification bytes to send, 0-64
+            COUNT                   ; identification bytes to send, 0-64; loop count
             BITS                    ; identification byte being sent
             BITCNT                  ; units left in it
             CNT1                    ; delay counters
@@ -118,8 +161,11 @@ POLL_TRIES  equ     256             ; status reads before the set-up gives up (0
             TXBYTE                  ; I2C byte being sent
             TXBITS                  ; bits left, or clocks left while freeing the bus
             REGADDR                 ; synthesizer register
-            REGVAL                  ; value to write, or value read
+            REGVAL                  ; value read; P1 bits 15-8 in tx_int
+            EXPECT                  ; the value a register must read back
             TRIES                   ; status reads left
+            FLAGS                   ; VERIFY, CHECK, NOANSWER, MISMATCH
+            FLASHES                 ; fault flashes left
         endc
 
 ;------------------------------------------------------------------------------
@@ -132,40 +178,31 @@ expect_at macro address
         endif
         endm
 
-; Writes literal VALUE to synthesizer register REG.
+; Writes literal VALUE to synthesizer register REG, or in verify mode checks
+; that it holds VALUE.
 synth_wr macro reg, value
         movlw   reg
-        movwf   REGADDR
+        call    wr_begin
         if value == 0
-            clrw
+            call    tx_zero
         else
             movlw   value
+            call    tx_data
         endif
-        call    wr_reg
+        call    end_block
         endm
 
 ; Writes 0xFF to synthesizer register REG.
 synth_wr_ff macro reg
         movlw   reg
-        movwf   REGADDR
-        clrf    REGVAL
-        comf    REGVAL, W
-        call    wr_reg
-        endm
-
-; Sends one data byte of a block transfer.
-tx_lit  macro value
-        if value == 0
-            call    tx_zero
-        else
-            movlw   value
-            call    i2c_tx
-        endif
+        call    wr_begin
+        call    tx_ff
+        call    end_block
         endm
 
 ; Polls status bit BIT of the synthesizer until it reads 0, at most POLL_TRIES
 ; times, clearing the watchdog before each read; then goes on at READY, or
-; gives up at synth_fault.
+; gives up with the fault "no lock".
 poll_clear macro bit, ready
         local   again
         clrf    TRIES               ; POLL_TRIES
@@ -177,7 +214,7 @@ again:
         goto    ready
         decfsz  TRIES, F
         goto    again
-        goto    synth_fault
+        goto    fault_lock
         endm
 
 ;==============================================================================
@@ -193,15 +230,16 @@ start:
         movwf   OSCCAL
         goto    init
 
-; i2c_stop: stop condition; SCL and SDA end high (bus idle).
+; i2c_stop (leaf): stop condition from SCL low; SCL and SDA end high (bus idle).
 i2c_stop:
         bcf     GPIO, SDA
         bsf     GPIO, SCL
         bsf     GPIO, SDA
         retlw   0
 
-; ident_byte: returns identification byte W (0-63): a computed jump into the
-; table right behind it. ADDWF PCL clears PC bit 8; the table lies below 0x100.
+; ident_byte (leaf): returns identification byte W (0-63): a computed jump
+; into the table right behind it. ADDWF PCL clears PC bit 8; the table lies
+; below 0x100.
         expect_at 0x007
 ident_byte:
         addwf   PCL, F
@@ -220,11 +258,12 @@ wu_loop:
         goto    wu_loop
         retlw   0
 
-; tx_ff: sends 0xFF, a byte of the fixed denominator P3 = 0xFFFFF.
+; tx_ff: sends 0xFF as a data byte (or checks it), a byte of the fixed
+; denominator P3 = 0xFFFFF.
 tx_ff:
         clrf    TXBYTE
         comf    TXBYTE, W
-        goto    i2c_tx
+        goto    tx_data
 
 ;------------------------------------------------------------------------------
 ; Main loop. The two GOTOs at 0x051 and 0x052 are the switches that the
@@ -232,7 +271,8 @@ tx_ff:
 ; instead of following the external key; without the second it sends the
 ; identification before every carrier period. The identification ends with
 ; the last table byte that holds a tone; a table of zeros sends none, and the
-; cycle is then the pause, the carrier and the gap.
+; cycle is then the pause, the carrier and the gap. Right after the carrier
+; the synthesizer is checked (synth_check), then the gap follows.
 
         expect_at 0x050
 main:
@@ -242,41 +282,45 @@ main:
 beacon:
         expect_at 0x052
         goto    carrier             ; identification switch
-        call    ident_length
-        call    send_ident
+        goto    identification
+ident_pause:
         movlw   24                  ; pause after the identification
         call    wait_units
+        clrwdt
         expect_at 0x057
 carrier:
         bsf     GPIO, KEY
         movlw   240                 ; carrier period
         call    wait_units
         bcf     GPIO, KEY
+        goto    synth_check
+gap:
         movlw   12                  ; gap before the next identification
         call    wait_units
         goto    beacon
 
-; tx_zero: sends 0x00.
+; tx_zero: sends 0x00 as a data byte (or checks it).
 tx_zero:
         clrw
+; tx_data: sends W as a data byte of the transfer that wr_begin started, or in
+; verify mode reads register REGADDR on its own and checks that it holds W
+; (REGADDR then moves on to the next register).
+tx_data:
+        movwf   EXPECT
+        btfsc   FLAGS, VERIFY
+        goto    rd_addr
         goto    i2c_tx
 
-; wr_begin: starts a write transfer at register W; the data bytes follow with
-; i2c_tx, then i2c_stop.
-wr_begin:
-        movwf   REGADDR
-        call    i2c_start
-        movlw   SYNTH_WR
-        call    i2c_tx
-        movf    REGADDR, W
-        goto    i2c_tx
+key_held:
+        clrwdt
+        goto    key_poll
 
 ;------------------------------------------------------------------------------
 ; External keying: the key output follows the key on GP3 (closed = low =
-; carrier on), within 10 us: a pass takes 6 cycles with the key closed and 7
-; with it open. Never returns; every pass clears the watchdog. The loop jumps
-; back to key_poll, not to ext_key: GOTO 0x066 must stay the only one in the
-; file, the switch.
+; carrier on). A change is followed within about 15 us; after it the key is
+; ignored for DEBOUNCE_MS, so a bouncing contact gives one clean edge. Never
+; returns; every pass clears the watchdog. The loop jumps back to key_poll,
+; not to ext_key: GOTO 0x066 must stay the only one in the file, the switch.
 
         expect_at 0x066
 ext_key:
@@ -285,17 +329,54 @@ ext_key:
 key_poll:
         btfsc   GPIO, KEYIN
         goto    key_open
+        btfsc   GPIO, KEY           ; already on
+        goto    key_held
         bsf     GPIO, KEY
-        clrwdt
-        goto    key_poll
+        goto    key_settle
 key_open:
+        btfss   GPIO, KEY           ; already off
+        goto    key_held
         bcf     GPIO, KEY
-        clrwdt
+key_settle:
+        movlw   DEBOUNCE_MS
+        call    delay_ms
         goto    key_poll
 
-; unit_delay: one Morse unit, 80 ms. delay_ms: W milliseconds (W = 0 waits
-; 256), 1000 cycles each. Both clear the watchdog once. A unit takes 80006
-; cycles with the CALL and the RETLW.
+;------------------------------------------------------------------------------
+; init: ports, then the synthesizer set-up and the main loop. The latches are
+; written before TRIS makes the pins outputs, so SCL comes up high and SDA
+; released; GP0-GP2 are inputs until then, and the pull-ups hold the bus high.
+
+init:
+        movlw   OPTION_BITS
+        option
+        movlw   CMCON_OFF
+        movwf   CMCON0
+        movlw   LATCH_IDLE          ; SDA and SCL high, key off
+        movwf   GPIO
+        movlw   TRIS_READ           ; SCL and KEY outputs, SDA released
+        tris    GPIO
+
+;------------------------------------------------------------------------------
+; Synthesizer set-up; ends with GOTO main. Every output stays disabled until
+; PLL A has locked on the patched frequency. The order is the datasheet's:
+; outputs disabled and powered down, the configuration, the PLL reset, the
+; outputs on; then the read-back. Register 2 (interrupt masks) only acts on
+; the INTR pin, which the 10-pin package lacks: it keeps its reset value.
+
+synth_setup:
+        clrf    FLAGS
+        movlw   START_UNITS
+        call    wait_units
+        call    bus_clear
+        iorlw   0                   ; FAULT_BUS: SDA stuck low
+        btfss   STATUS, Z
+        goto    fault_flash
+        poll_clear SYS_INIT, sy_ready
+
+; unit_delay (leaf): one Morse unit, 80 ms. delay_ms (leaf): W milliseconds
+; (W = 0 waits 256), 1000 cycles each. Both clear the watchdog once. A unit
+; takes 80006 cycles with the CALL and the RETLW.
 unit_delay:
         movlw   80
 delay_ms:
@@ -312,9 +393,235 @@ dm_inner:
         goto    dm_pass
         retlw   0
 
-; ident_length: COUNT = 1 + the index of the last table byte that is not
-; zero, or 0 for a table of zeros. 13 cycles a byte, at most 0.85 ms.
-ident_length:
+;------------------------------------------------------------------------------
+; I2C master on GP0 (SDA) and GP1 (SCL), at fast-mode timing: SCL is high for
+; 1 us or more and low for 2 us or more, which meets the fast-mode (400 kHz)
+; minimums of 0.6 us and 1.3 us but not the standard-mode ones (4.0 us and
+; 4.7 us); a data bit takes about 8 us. The synthesizer's bus supports fast
+; mode. The PIC drives both lines push-pull through series resistors; it
+; releases SDA to read, for every acknowledge and to free the bus, so that the
+; synthesizer's low meets a driven high only in the 3 us between the eighth
+; clock's fall and the release, after a last bit of 1, through the series
+; resistor (about 3 mA). Before SDA is driven again its
+; latch is set: a read-modify-write on GPIO while SDA was released copies the
+; line's level into the latch.
+
+; i2c_start (leaf): start condition, or a repeated start from SCL low. Nothing
+; after a byte without acknowledge.
+i2c_start:
+        btfsc   FLAGS, NOANSWER
+        retlw   0
+        bsf     GPIO, SDA
+        bsf     GPIO, SCL
+        bcf     GPIO, SDA
+        bcf     GPIO, SCL
+        retlw   0
+
+; i2c_tx (leaf): sends W, most significant bit first, then releases SDA for
+; the acknowledge and reads it. Acknowledged: returns with SCL low and SDA
+; driven low. Not acknowledged: NOANSWER is set and the transfer ends with a
+; STOP; nothing is sent while NOANSWER is set.
+i2c_tx:
+        btfsc   FLAGS, NOANSWER
+        retlw   0
+        movwf   TXBYTE
+        movlw   8
+        movwf   TXBITS
+        movlw   TRIS_READ           ; ready for the release after the last bit
+tx_bit:
+        bcf     GPIO, SDA
+        rlf     TXBYTE, F
+        btfsc   STATUS, C
+        bsf     GPIO, SDA
+        bsf     GPIO, SCL
+        bcf     GPIO, SCL
+        decfsz  TXBITS, F
+        goto    tx_bit
+        tris    GPIO                ; SDA released for the acknowledge
+        bsf     GPIO, SCL
+        btfsc   GPIO, SDA
+        bsf     FLAGS, NOANSWER     ; SDA high: no acknowledge
+        bcf     GPIO, SCL
+        bcf     GPIO, SDA
+        movlw   TRIS_DRIVE
+        tris    GPIO
+        btfss   FLAGS, NOANSWER
+        retlw   0
+        goto    i2c_stop            ; the transfer ends here
+
+; rd_reg: reads register W into REGVAL (one byte, answered with no
+; acknowledge); REGADDR keeps the register. rd_addr reads register REGADDR.
+; In verify mode the value read is compared with EXPECT (rd_verify). After a
+; byte without acknowledge REGVAL keeps what it held.
+rd_reg:
+        movwf   REGADDR
+rd_addr:
+        call    i2c_start
+        movlw   SYNTH_WR
+        call    i2c_tx
+        movf    REGADDR, W
+        call    i2c_tx
+        call    i2c_start           ; repeated start
+        movlw   SYNTH_RD
+        call    i2c_tx
+        btfsc   FLAGS, NOANSWER
+        goto    rd_done
+        movlw   TRIS_READ
+        tris    GPIO
+        movlw   8
+        movwf   TXBITS
+rx_bit:
+        bsf     GPIO, SCL
+        bcf     STATUS, C
+        btfsc   GPIO, SDA
+        bsf     STATUS, C
+        rlf     REGVAL, F
+        bcf     GPIO, SCL
+        decfsz  TXBITS, F
+        goto    rx_bit
+        bsf     GPIO, SDA           ; no acknowledge: one byte is enough
+        movlw   TRIS_DRIVE
+        tris    GPIO
+        bsf     GPIO, SCL
+        bcf     GPIO, SCL
+        call    i2c_stop
+rd_done:
+        btfsc   FLAGS, VERIFY
+        goto    rd_verify
+        retlw   0
+
+; bus_clear (leaf): frees the bus from a transfer that a reset cut short. SDA
+; is released and SCL clocked as long as the synthesizer holds SDA low, at
+; most nine times: a synthesizer sending a byte or an acknowledge lets go
+; within nine clocks; SDA still low after them is the fault "bus stuck", which
+; bus_clear returns in W (0: the bus is free). Then,
+; with SCL high all along, SDA is driven high, low (START) and high (STOP):
+; the synthesizer drops any transfer and the bus is idle. SCL is not clocked
+; while SDA is high, so a write that was cut short gains no byte of ones, and
+; SDA and SCL are never low together.
+bus_clear:
+        bsf     GPIO, SDA
+        bsf     GPIO, SCL
+        movlw   TRIS_READ
+        tris    GPIO
+        movlw   10                  ; nine clocks, and the look after the last
+        movwf   TXBITS
+bc_look:
+        btfsc   GPIO, SDA
+        goto    bc_free
+        decfsz  TXBITS, F
+        goto    bc_clock
+        retlw   FAULT_BUS
+bc_clock:
+        bcf     GPIO, SCL           ; low for 2 us
+        nop
+        bsf     GPIO, SCL           ; high for at least 4 us
+        goto    bc_look
+bc_free:
+        bsf     GPIO, SDA
+        movlw   TRIS_DRIVE
+        tris    GPIO
+        bcf     GPIO, SDA           ; START
+        bsf     GPIO, SDA           ; STOP
+        retlw   0
+
+; wr_begin: starts a write transfer at register W; the data bytes follow with
+; tx_data, then end_block. In verify mode only REGADDR is set: tx_data reads
+; each register on its own.
+wr_begin:
+        movwf   REGADDR
+        btfsc   FLAGS, VERIFY
+        retlw   0
+        call    i2c_start
+        movlw   SYNTH_WR
+        call    i2c_tx
+        movf    REGADDR, W
+        goto    i2c_tx
+
+; end_block: ends the transfer that wr_begin started; nothing in verify mode,
+; nor after a byte without acknowledge, which ended with its own stop.
+end_block:
+        movf    FLAGS, W
+        andlw   (1 << VERIFY) | (1 << NOANSWER)
+        btfsc   STATUS, Z
+        goto    i2c_stop
+        retlw   0
+
+; tx_int: the eight bytes of an unused divider in integer mode, P3 = 1,
+; P2 = 0 and P1 bits 15-8 = W: 0x0E for 32 (PLL B), 0x02 for 8 (MultiSynth).
+; Writes only.
+tx_int:
+        movwf   REGVAL
+        clrw
+        call    i2c_tx              ; P3 bits 15-8
+        movlw   1
+        call    i2c_tx              ; P3 bits 7-0
+        clrw
+        call    i2c_tx              ; R divider 1, P1 bits 17-16
+        movf    REGVAL, W
+        call    i2c_tx              ; P1 bits 15-8
+        movlw   4
+        movwf   COUNT
+ti_zero:
+        clrw
+        call    i2c_tx              ; P1 bits 7-0, P3 and P2 bits 19-16, P2
+        decfsz  COUNT, F
+        goto    ti_zero
+        retlw   0
+
+;------------------------------------------------------------------------------
+; The set-up's writes before the patched ones.
+
+sy_ready:
+        synth_wr_ff REG_OUTEN       ; all outputs disabled while the dividers change
+
+        movlw   REG_PLLSRC          ; 15: both PLLs from the crystal
+        call    wr_begin
+        call    tx_zero
+        movlw   DRIVERS             ; 16-23: every output driver powered down
+        movwf   COUNT
+sy_driver:
+        movlw   POWER_DOWN
+        call    tx_data
+        decfsz  COUNT, F
+        goto    sy_driver
+        call    tx_zero             ; 24: disabled outputs low
+        call    end_block
+
+        synth_wr_ff REG_OEBMASK     ; an OEB pin, on a package with one, has no say
+        synth_wr REG_XTALCL, 0xD2   ; crystal load capacitance 10 pF; bits 5-0 are
+                                    ; reserved and written as 010010
+        synth_wr REG_SSC, 0x00      ; spread spectrum off
+
+        movlw   REG_PLLB            ; PLL B, unused: integer 32
+        call    wr_begin
+        movlw   0x0E
+        call    tx_int
+        call    end_block
+
+        movlw   REG_MS0 + 8         ; MultiSynth 1 and 2, unused: integer 8
+        call    wr_begin
+        movlw   0x02
+        call    tx_int
+        movlw   0x02
+        call    tx_int
+        call    end_block
+
+        movlw   REG_PHASE           ; no phase offsets on CLK0-CLK2
+        call    wr_begin
+        call    tx_zero
+        call    tx_zero
+        call    tx_zero
+        call    end_block
+        goto    pll_a_setup
+
+;------------------------------------------------------------------------------
+; identification: sends the first COUNT table bytes, COUNT = 1 + the index of
+; the last table byte that is not zero (13 cycles a byte to find, at most
+; 0.85 ms), most significant bit first; a 1 is carrier, a 0 silence. One unit
+; takes 80014 cycles. Ends with the pause after it.
+
+identification:
         movlw   64
         movwf   COUNT
 il_byte:
@@ -322,17 +629,11 @@ il_byte:
         call    ident_byte
         iorlw   0
         btfss   STATUS, Z
-        retlw   0                   ; byte COUNT - 1 holds a tone
+        goto    si_start            ; byte COUNT - 1 holds a tone
         decfsz  COUNT, F
         goto    il_byte
-        retlw   0                   ; no tone at all
-
-; send_ident: sends the first COUNT table bytes, most significant bit first;
-; a 1 is carrier, a 0 silence. One unit takes 80014 cycles.
-send_ident:
-        movf    COUNT, F
-        btfsc   STATUS, Z
-        retlw   0
+        goto    ident_pause         ; no tone at all
+si_start:
         clrf    IDX
 si_byte:
         movf    IDX, W
@@ -354,214 +655,70 @@ si_unit:
         decfsz  COUNT, F
         goto    si_byte
         bcf     GPIO, KEY
-        retlw   0
+        goto    ident_pause
 
 ;------------------------------------------------------------------------------
-; I2C master on GP0 (SDA) and GP1 (SCL), at fast-mode timing: SCL is high for
-; 1 us or more and low for 2 us or more, which meets the fast-mode (400 kHz)
-; minimums of 0.6 us and 1.3 us but not the standard-mode ones (4.0 us and
-; 4.7 us); a data bit takes about 8 us. The synthesizer's bus supports fast
-; mode. The PIC drives both lines
-; push-pull through series resistors; it releases SDA to read and to free the
-; bus. The acknowledge bits are clocked but not read. Before SDA is driven
-; again its latch is set high: a read-modify-write on GPIO while SDA was
-; released copies the line's level into the latch.
+; Faults. rd_verify: the end of a read in verify mode; a difference is noted
+; in MISMATCH. The bus routines note a byte without acknowledge in NOANSWER.
+; The top level then goes on at fault_lock (which reports a synthesizer that
+; stopped answering as such), fault_readback or fault_flash: the outputs are
+; disabled where the synthesizer still answers, the key output flashes the
+; fault's number and the whole set-up runs again, which starts with its 0.8 s
+; wait.
 
-i2c_start:
-        bsf     GPIO, SDA
-        bsf     GPIO, SCL
-        bcf     GPIO, SDA
-        bcf     GPIO, SCL
-        retlw   0
-
-; i2c_tx: sends W, most significant bit first, and clocks the acknowledge.
-i2c_tx:
-        movwf   TXBYTE
-        movlw   8
-        movwf   TXBITS
-tx_bit:
-        bcf     GPIO, SDA
-        rlf     TXBYTE, F
-        btfsc   STATUS, C
-        bsf     GPIO, SDA
-        bsf     GPIO, SCL
-        bcf     GPIO, SCL
-        decfsz  TXBITS, F
-        goto    tx_bit
-        bsf     GPIO, SDA
-        bsf     GPIO, SCL
-        bcf     GPIO, SCL
-        retlw   0
-
-; wr_reg: writes W to register REGADDR. Calls two levels deep: call it from the
-; top level only (the stack holds two return addresses).
-wr_reg:
-        movwf   REGVAL
-        call    i2c_start
-        movlw   SYNTH_WR
-        call    i2c_tx
-        movf    REGADDR, W
-        call    i2c_tx
-        movf    REGVAL, W
-        call    i2c_tx
-        goto    i2c_stop
-
-; rd_reg: reads register W into REGVAL (one byte, answered with no
-; acknowledge); REGADDR keeps the register. From the top level only.
-rd_reg:
-        movwf   REGADDR
-        call    i2c_start
-        movlw   SYNTH_WR
-        call    i2c_tx
-        movf    REGADDR, W
-        call    i2c_tx
-        call    i2c_start           ; repeated start
-        movlw   SYNTH_RD
-        call    i2c_tx
-        movlw   TRIS_READ
-        tris    GPIO
-        movlw   8
-        movwf   TXBITS
-rx_bit:
-        bsf     GPIO, SCL
-        bcf     STATUS, C
-        btfsc   GPIO, SDA
-        bsf     STATUS, C
-        rlf     REGVAL, F
-        bcf     GPIO, SCL
-        decfsz  TXBITS, F
-        goto    rx_bit
-        bsf     GPIO, SDA           ; no acknowledge: one byte is enough
-        movlw   TRIS_DRIVE
-        tris    GPIO
-        bsf     GPIO, SCL
-        bcf     GPIO, SCL
-        goto    i2c_stop
-
-; bus_clear: frees the bus from a transfer that a reset cut short. SDA is
-; released and SCL clocked as long as the synthesizer holds SDA low, at most
-; nine times: a synthesizer sending a byte or an acknowledge lets go within
-; nine clocks. Then, with SCL high all along, SDA is driven high, low (START)
-; and high (STOP): the synthesizer drops any transfer and the bus is idle.
-; SCL is not clocked while SDA is high, so a write that was cut short gains no
-; byte of ones, and SDA and SCL are never low together.
-bus_clear:
-        bsf     GPIO, SDA
-        bsf     GPIO, SCL
-        movlw   TRIS_READ
-        tris    GPIO
-        movlw   9
-        movwf   TXBITS
-bc_clock:
-        btfsc   GPIO, SDA
-        goto    bc_free
-        bcf     GPIO, SCL           ; low for 2 us
-        nop
-        bsf     GPIO, SCL           ; high for at least 4 us
-        decfsz  TXBITS, F
-        goto    bc_clock
-bc_free:
-        bsf     GPIO, SDA
-        movlw   TRIS_DRIVE
-        tris    GPIO
-        bcf     GPIO, SDA           ; START
-        bsf     GPIO, SDA           ; STOP
-        retlw   0
-
-;------------------------------------------------------------------------------
-; init: ports, then the synthesizer set-up and the main loop. The latches are
-; written before TRIS makes the pins outputs, so SCL comes up high and SDA
-; released; GP0-GP2 are inputs until then, and the pull-ups hold the bus high.
-
-init:
-        movlw   OPTION_BITS
-        option
-        movlw   CMCON_OFF
-        movwf   CMCON0
-        movlw   LATCH_IDLE          ; SDA and SCL high, key off
-        movwf   GPIO
-        movlw   TRIS_READ           ; SCL and KEY outputs, SDA released
-        tris    GPIO
-
-;------------------------------------------------------------------------------
-; Synthesizer set-up; ends with GOTO main. Every output stays disabled until
-; PLL A has locked on the patched frequency. If the synthesizer does not
-; answer, see synth_fault. The order is the datasheet's: outputs disabled and
-; powered down, the configuration, the PLL reset, the outputs on.
-; Register 2 (interrupt masks) only acts on the INTR pin, which the 10-pin
-; package lacks: it keeps its reset value.
-
-synth_setup:
-        movlw   START_UNITS
-        call    wait_units
-        call    bus_clear
-        poll_clear SYS_INIT, sy_ready
-sy_ready:
-        synth_wr_ff REG_OUTEN       ; all outputs disabled while the dividers change
-
-        movlw   REG_CLK0            ; CLK0-CLK2 powered down
-        call    wr_begin
-        tx_lit  0x80
-        tx_lit  0x80
-        tx_lit  0x80
-        call    i2c_stop
-
-        synth_wr_ff REG_OEBMASK     ; an OEB pin, on a package with one, has no say
-        synth_wr REG_PLLSRC, 0x00   ; both PLLs from the crystal
-        synth_wr REG_DISST, 0x00    ; disabled outputs low
-        synth_wr REG_XTALCL, 0xD2   ; crystal load capacitance 10 pF; bits 5-0 are
-                                    ; reserved and written as 010010
-        synth_wr REG_SSC, 0x00      ; spread spectrum off
-
-        movlw   REG_PLLB            ; PLL B, unused: integer 32
-        call    wr_begin
-        tx_lit  0x00
-        tx_lit  0x01
-        tx_lit  0x00
-        tx_lit  0x0E
-        tx_lit  0x00
-        tx_lit  0x00
-        tx_lit  0x00
-        tx_lit  0x00
-        call    i2c_stop
-
-ms_unused set 1                     ; MultiSynth 1 and 2, unused: integer 8
-        while ms_unused <= 2
-        movlw   REG_MS0 + 8 * ms_unused
-        call    wr_begin
-        tx_lit  0x00
-        tx_lit  0x01
-        tx_lit  0x00
-        tx_lit  0x02
-        tx_lit  0x00
-        tx_lit  0x00
-        tx_lit  0x00
-        tx_lit  0x00
-        call    i2c_stop
-ms_unused set ms_unused + 1
-        endw
-
-        movlw   REG_PHASE           ; no phase offsets on CLK0-CLK2
-        call    wr_begin
-        tx_lit  0x00
-        tx_lit  0x00
-        tx_lit  0x00
-        call    i2c_stop
-        goto    pll_a_setup
-
-;------------------------------------------------------------------------------
-; synth_fault: the synthesizer did not answer, PLL A did not lock within
-; POLL_TRIES status reads, or it lost its lock right after. All outputs are
-; still disabled. Flash the key output for 3 units (240 ms) and run the whole
-; set-up again, which starts with its 0.8 s wait: a dead synthesizer shows as
-; a flash about once a second.
-
-synth_fault:
+fault_readback:
+        movlw   FAULT_READBACK
+        goto    fault_off
+fault_lock:
+        movlw   FAULT_LOCK
+        btfsc   FLAGS, NOANSWER
+        movlw   FAULT_NOANSWER
+fault_off:
+        movwf   FLASHES
+        clrf    FLAGS
+        synth_wr_ff REG_OUTEN       ; every output disabled
+        movf    FLASHES, W
+fault_flash:
+        movwf   FLASHES
+ff_flash:
         bsf     GPIO, KEY
-        movlw   3
+        movlw   FLASH_ON
         call    wait_units
         bcf     GPIO, KEY
+        movlw   FLASH_OFF
+        call    wait_units
+        decfsz  FLASHES, F
+        goto    ff_flash
         goto    synth_setup
+
+; sy_reset: resets both PLLs after the set-up's writes, waits at least 10 ms,
+; then waits for PLL A's lock; then the sticky check (sy_locked): a PLL that
+; locked and lost its lock again is a fault.
+sy_reset:
+        synth_wr REG_PLLRST, PLL_RESET
+        movlw   LOCK_MS
+        call    delay_ms
+        poll_clear LOL_A, sy_locked
+
+; sy_locked: PLL A has locked. The sticky bits are cleared (register 1 read
+; back with bits 7-4 cleared, the others as they were); after another pause
+; PLL A's sticky loss-of-lock bit must still be clear. Goes on at sy_outputs.
+sy_locked:
+        movlw   REG_STICKY
+        call    rd_reg
+        movlw   REG_STICKY
+        call    wr_begin
+        movf    REGVAL, W
+        andlw   STICKY_KEEP
+        call    tx_data
+        call    end_block
+        movlw   LOCK_MS             ; delay_ms clears the watchdog
+        call    delay_ms
+        movlw   REG_STICKY
+        call    rd_reg
+        btfsc   REGVAL, LOL_A
+        goto    fault_lock
+        goto    sy_outputs
 
 ; Free words up to the PLL A transfer, which the template needs at 0x18C.
 ; A stray jump into them starts the firmware again.
@@ -571,7 +728,8 @@ synth_fault:
         fill    (goto init), 0x18C - $
 
 ; PLL A feedback divider, registers 26-33: P3 = 0xFFFFF (fixed), P1 and P2
-; patched. Three transfers; P2 bits 7-0 go last, on their own.
+; patched. Three transfers; P2 bits 7-0 go last, on their own. In verify mode
+; the same code reads each register back (tx_data).
         expect_at 0x18C
 pll_a_setup:
         movlw   REG_PLLA
@@ -580,68 +738,91 @@ pll_a_setup:
         call    tx_ff               ; 27: P3 bits 7-0
         expect_at 0x190
         movlw   PATCHED             ; 28: P1 bits 19-16 (17-16 used)
-        call    i2c_tx
+        call    tx_data
         movlw   PATCHED             ; 29: P1 bits 15-8
-        call    i2c_tx
+        call    tx_data
         movlw   PATCHED             ; 30: P1 bits 7-0
-        call    i2c_tx
-        call    i2c_stop
+        call    tx_data
+        call    end_block
         movlw   REG_PLLA + 5
         expect_at 0x198
         call    wr_begin
         movlw   PATCHED             ; 31: P3 bits 19-16 (F) and P2 bits 19-16
-        call    i2c_tx
+        call    tx_data
         movlw   PATCHED             ; 32: P2 bits 15-8
-        call    i2c_tx
-        call    i2c_stop
+        call    tx_data
+        call    end_block
         movlw   REG_PLLA + 7
-        movwf   REGADDR
+        call    wr_begin
         expect_at 0x1A0
         movlw   PATCHED             ; 33: P2 bits 7-0
-        call    wr_reg
+        call    tx_data
+        call    end_block
 
 ; MultiSynth 0, registers 42-49: integer 6 (P1 = 0x100, P2 = 0, P3 = 1) and
 ; the patched R divider: the output divider is 6 x 2^R.
         movlw   REG_MS0
         call    wr_begin
-        movlw   0x00                ; 42: P3 bits 15-8
-        call    i2c_tx
+        call    tx_zero             ; 42: P3 bits 15-8
         movlw   0x01                ; 43: P3 bits 7-0
-        call    i2c_tx
+        call    tx_data
         expect_at 0x1A8
         movlw   PATCHED             ; 44: R divider code in bits 6-4, P1 bits 17-16 = 0
-        call    i2c_tx
+        call    tx_data
         movlw   0x01                ; 45: P1 bits 15-8
-        call    i2c_tx
+        call    tx_data
         call    tx_zero             ; 46: P1 bits 7-0
         call    tx_zero             ; 47: P3 and P2 bits 19-16
         call    tx_zero             ; 48: P2 bits 15-8
         call    tx_zero             ; 49: P2 bits 7-0
-        call    i2c_stop
+        call    end_block
+        btfss   FLAGS, VERIFY
+        goto    sy_reset            ; writing: the PLL reset and the lock (before 0x18C)
 
-; Reset both PLLs, wait at least 10 ms, then wait for PLL A's lock. Then
-; clear the sticky bits (register 1 read back with bits 7-4 cleared, the
-; others as they were), wait again and check that the sticky loss-of-lock bit
-; of PLL A stayed clear: a PLL that locked and lost its lock again is a fault.
-        synth_wr REG_PLLRST, PLL_RESET
-        movlw   LOCK_MS
-        call    delay_ms
-        poll_clear LOL_A, sy_locked
-sy_locked:
-        movlw   REG_STICKY
+; CLK0 on and enabled; in verify mode both checked. After the writes the
+; read-back follows: the same code from pll_a_setup on in verify mode.
+sy_outputs:
+        synth_wr REG_CLK0, CLK0_ON
+        synth_wr REG_OUTEN, CLK0_ONLY
+        btfsc   FLAGS, VERIFY
+        goto    sy_verified
+        bsf     FLAGS, VERIFY
+        goto    pll_a_setup
+
+; Everything must have read back as written (MISMATCH clear), every byte been
+; acknowledged, and SYS_INIT and LOL_A must be clear.
+sy_verified:
+        bcf     FLAGS, VERIFY
+        movlw   REG_STATUS
         call    rd_reg
+        btfsc   FLAGS, NOANSWER
+        goto    fault_lock
+        btfsc   FLAGS, MISMATCH
+        goto    fault_readback
         movf    REGVAL, W
-        andlw   STICKY_KEEP
-        call    wr_reg
-        movlw   LOCK_MS
-        call    delay_ms
-        clrwdt
-        movlw   REG_STICKY
-        call    rd_reg
-        btfsc   REGVAL, LOL_A
-        goto    synth_fault
-        synth_wr REG_CLK0, 0x4F     ; CLK0 on: integer mode, PLL A, MultiSynth 0, 8 mA
-        synth_wr REG_OUTEN, 0xFE    ; CLK0 enabled, the others stay disabled
+        andlw   STATUS_BAD
+        btfss   STATUS, Z
+        goto    fault_lock
+        btfsc   FLAGS, CHECK
+        goto    gap
         goto    main
+
+; rd_verify: the end of a read in verify mode (from rd_addr): REGADDR moves on
+; to the next register, a difference is noted in MISMATCH.
+rd_verify:
+        incf    REGADDR, F
+        movf    REGVAL, W
+        xorwf   EXPECT, W
+        btfss   STATUS, Z
+        bsf     FLAGS, MISMATCH
+        retlw   0
+
+
+; synth_check: the check in every beacon cycle, right after the carrier: the
+; read-back of the set-up and the status; then the gap.
+synth_check:
+        movlw   (1 << VERIFY) | (1 << CHECK)
+        movwf   FLAGS
+        goto    pll_a_setup
 
         end

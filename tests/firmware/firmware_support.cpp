@@ -1,6 +1,5 @@
 #include "firmware_support.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
@@ -66,47 +65,6 @@ std::string RecordText(unsigned address, const std::vector<std::uint8_t>& data) 
         digits += pair;
     }
     return MakeRecord(address, digits);
-}
-
-void SetProgramWord(std::vector<std::string>& lines, unsigned word, unsigned value) {
-    const unsigned byte = 2 * word;
-    const std::uint8_t low = static_cast<std::uint8_t>(value & 0xFF);
-    const std::uint8_t high = static_cast<std::uint8_t>(value >> 8);
-    for (std::string& line : lines) {
-        if (line.empty()) {
-            continue;
-        }
-        HexRecord record = ParseRecord(line);
-        if (record.Type != 0 || byte < record.Address ||
-            byte + 2 > record.Address + record.Data.size()) {
-            continue;
-        }
-        record.Data[byte - record.Address] = low;
-        record.Data[byte - record.Address + 1] = high;
-        line = RecordText(record.Address, record.Data);
-        return;
-    }
-    const auto config = std::find_if(lines.begin(), lines.end(), [](const std::string& line) {
-        return line.rfind(":021FFE00", 0) == 0;
-    });
-    if (config == lines.end()) {
-        throw std::invalid_argument("no configuration word record");
-    }
-    lines.insert(config, RecordText(byte, {low, high}));
-}
-
-void DropProgramWordsFrom(std::vector<std::string>& lines, unsigned firstWord) {
-    std::vector<std::string> kept;
-    for (const std::string& line : lines) {
-        if (!line.empty()) {
-            const HexRecord record = ParseRecord(line);
-            if (record.Type == 0 && record.Address >= 2 * firstWord && record.Address != 0x1FFE) {
-                continue;
-            }
-        }
-        kept.push_back(line);
-    }
-    lines = std::move(kept);
 }
 
 }  // namespace wendalux::test_support
