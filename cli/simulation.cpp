@@ -218,6 +218,38 @@ std::string RunLines(const SimulationResult& result) {
     return report;
 }
 
+std::string FindingsText(const std::vector<std::string>& findings) {
+    std::string text;
+    for (std::size_t i = 0; i < findings.size(); ++i) {
+        if (i == 3) {
+            return text + " und " + std::to_string(findings.size() - i) + " weitere";
+        }
+        text += (i == 0 ? "" : "; ") + findings[i];
+    }
+    return text;
+}
+
+// The periodic checks: bursts that read the synthesizer back between set-ups.
+std::string CheckLines(const sim::BeaconAnalysis& analysis) {
+    const auto& checks = analysis.Checks;
+    if (checks.empty()) {
+        return Line("Prüfungen", "keine (kein Rücklesen zwischen den Einrichtungen)");
+    }
+    const auto clean = static_cast<std::size_t>(std::count_if(
+        checks.begin(), checks.end(), [](const sim::Check& check) { return check.Clean; }));
+    std::string report = Line("Prüfungen", std::to_string(checks.size()) + ", davon " +
+                                               std::to_string(clean) + " ohne Befund");
+    for (std::size_t c = 0; c < checks.size(); ++c) {
+        const sim::Check& check = checks[c];
+        report += "  " + std::to_string(c + 1) + ". ab " + Seconds(check.StartCycle) + ", " +
+                  Ms(static_cast<double>(check.EndCycle - check.StartCycle)) + ", " +
+                  Counted(check.Transfers, "Übertragung", "Übertragungen") + ", " +
+                  std::to_string(check.RegistersRead) + " Register gelesen: " +
+                  (check.Clean ? "ohne Befund" : FindingsText(check.Findings)) + "\n";
+    }
+    return report;
+}
+
 std::string SetUpLines(const sim::BeaconAnalysis& analysis) {
     std::string report;
     report += Line("Einrichtungen", std::to_string(analysis.SetUps.size()));
@@ -235,6 +267,92 @@ std::string SetUpLines(const sim::BeaconAnalysis& analysis) {
     if (analysis.SetUps.empty()) {
         report += "  keine: die Firmware beginnt keine Übertragung auf dem Bus\n";
     }
+    return report + CheckLines(analysis);
+}
+
+// The groups of flashes by their count, in the order they first appear.
+std::vector<std::vector<sim::FaultIndication>> GroupsByCount(
+    const std::vector<sim::FaultIndication>& indications) {
+    std::vector<std::vector<sim::FaultIndication>> byCount;
+    for (const sim::FaultIndication& group : indications) {
+        auto same = std::find_if(byCount.begin(), byCount.end(), [&](const auto& groups) {
+            return groups.front().Flashes == group.Flashes;
+        });
+        if (same == byCount.end()) {
+            byCount.push_back({group});
+        } else {
+            same->push_back(group);
+        }
+    }
+    return byCount;
+}
+
+// The fault indication as the key output shows it: groups of flashes with their count and
+// period, the sample firmware's meaning of the count, and the set-up retried.
+std::string IndicationLines(const sim::BeaconAnalysis& analysis) {
+    std::string report;
+    for (const auto& groups : GroupsByCount(analysis.FaultIndications)) {
+        const sim::FaultIndication& first = groups.front();
+        std::string text = Counted(groups.size(), "Gruppe", "Gruppen") + " zu " +
+                           Counted(first.Flashes, "Blinkzeichen", "Blinkzeichen") + " (an " +
+                           Ms(static_cast<double>(first.OnCycles)) +
+                           (first.Flashes > 1 ? ", aus " + Ms(static_cast<double>(first.OffCycles))
+                                              : std::string()) +
+                           "), zuerst bei " + Seconds(first.Cycle);
+        if (groups.size() > 1) {
+            const double period = static_cast<double>(groups.back().Cycle - first.Cycle) /
+                                  static_cast<double>(groups.size() - 1);
+            text += ", alle " + Ms(period);
+        }
+        report += Line("Fehleranzeige", text);
+        const std::string meaning = sim::SampleFaultMeaning(first.Flashes);
+        report +=
+            Line("Bedeutung", meaning.empty() ? "kein Fehlercode der Beispiel-Firmware"
+                                              : "in der Beispiel-Firmware Fehler " +
+                                                    std::to_string(first.Flashes) + ": " + meaning);
+    }
+    if (!analysis.FaultIndications.empty() && analysis.SetUps.size() > 1) {
+        const double period = static_cast<double>(analysis.SetUps.back().StartCycle -
+                                                  analysis.SetUps.front().StartCycle) /
+                              static_cast<double>(analysis.SetUps.size() - 1);
+        report += Line("Wiederholung", "die Einrichtung läuft " +
+                                           std::to_string(analysis.SetUps.size() - 1) +
+                                           " Mal erneut, im Mittel alle " + Ms(period));
+    }
+    return report;
+}
+
+// Lost registers: when, the check that noticed it, the set-up after it and the keying again.
+std::string UpsetLines(std::uint64_t upset, const sim::BeaconAnalysis& analysis) {
+    std::string report = Line("Registerverlust", "bei " + Seconds(upset) + " (Einschaltzustand)");
+    const auto noticed = std::find_if(
+        analysis.Checks.begin(), analysis.Checks.end(),
+        [&](const sim::Check& check) { return check.StartCycle > upset && !check.Clean; });
+    report += "  bemerkt:       " +
+              (noticed == analysis.Checks.end() ? std::string("von keiner Prüfung")
+                                                : "Prüfung bei " + Seconds(noticed->StartCycle) +
+                                                      ": " + FindingsText(noticed->Findings)) +
+              "\n";
+    const auto indication =
+        std::find_if(analysis.FaultIndications.begin(), analysis.FaultIndications.end(),
+                     [&](const sim::FaultIndication& group) { return group.Cycle > upset; });
+    if (indication != analysis.FaultIndications.end()) {
+        report += "  Fehleranzeige: ab " + Seconds(indication->Cycle) + ", " +
+                  Counted(indication->Flashes, "Blinkzeichen", "Blinkzeichen") + "\n";
+    }
+    const auto again = std::find_if(
+        analysis.SetUps.begin(), analysis.SetUps.end(),
+        [&](const sim::SetUp& setUp) { return setUp.StartCycle > upset && setUp.EnablesClk0; });
+    if (again == analysis.SetUps.end()) {
+        report += "  eingerichtet:  danach nicht wieder\n";
+        return report;
+    }
+    report += "  eingerichtet:  wieder ab " + Seconds(again->StartCycle) + " bis " +
+              Seconds(again->EndCycle) + "\n";
+    report += "  Tastung:       " +
+              (again->KeyedFrom ? "wieder ab " + Seconds(*again->KeyedFrom)
+                                : std::string("danach nicht in der simulierten Zeit")) +
+              "\n";
     return report;
 }
 
@@ -262,22 +380,9 @@ std::string FaultLines(const sim::SimulationRun& run, const sim::BeaconAnalysis&
     report += Line("Busfehler", faults.empty() ? "keine" : faults);
     report += Line("Resets", ResetsText(run));
     for (const std::uint64_t upset : run.Upsets) {
-        const auto again = std::find_if(
-            analysis.SetUps.begin(), analysis.SetUps.end(),
-            [&](const sim::SetUp& setUp) { return setUp.StartCycle > upset && setUp.EnablesClk0; });
-        report += Line("Registerverlust",
-                       "bei " + Seconds(upset) + " (Einschaltzustand); " +
-                           (again == analysis.SetUps.end()
-                                ? std::string("danach nicht wieder eingerichtet")
-                                : "wieder eingerichtet bis " + Seconds(again->EndCycle)));
+        report += UpsetLines(upset, analysis);
     }
-    if (!analysis.FaultFlashes.empty()) {
-        report += Line("Fehleranzeige",
-                       std::to_string(analysis.FaultFlashes.size()) +
-                           " Mal Tastausgang an ohne eingerichteten Synthesizer, zuerst bei " +
-                           Seconds(analysis.FaultFlashes.front().Cycle) + " für " +
-                           Ms(static_cast<double>(analysis.FaultFlashes.front().Cycles)));
-    }
+    report += IndicationLines(analysis);
     return report;
 }
 
@@ -330,7 +435,9 @@ std::string KeyLines(const sim::BeaconAnalysis& analysis) {
                  Ms(key.UnitCycles) + ", " +
                      ReadableDecimal(std::round(sim::WordsPerMinute(key.UnitCycles) * 10) / 10) +
                      " Wörter pro Minute");
-    } else if (key.Cycle.empty() && analysis.FaultFlashes.empty()) {
+    } else if (!analysis.FaultIndications.empty() && analysis.KeyOnOutsideIndications == 0) {
+        report += Line("Kennung", "nie gesendet: der Tastausgang zeigt nur die Fehleranzeige");
+    } else if (key.Cycle.empty()) {
         report += Line("Tastausgang", key.Edges == 0
                                           ? "bleibt aus nach der Einrichtung"
                                           : std::to_string(key.Edges) +
@@ -388,9 +495,22 @@ void AddSetUpKeys(JsonObject& json, const sim::BeaconAnalysis& analysis) {
         }
         item.Add("transfers", JsonStringArray(transfers));
         item.Add("enables_clk0", JsonBool(setUp.EnablesClk0));
+        item.Add("keyed_from_cycle", setUp.KeyedFrom ? JsonCount(*setUp.KeyedFrom) : "null");
         setUps.push_back(item.Render());
     }
     json.Add("setups", JsonArray(setUps));
+    std::vector<std::string> checks;
+    for (const sim::Check& check : analysis.Checks) {
+        JsonObject item;
+        item.Add("start_cycle", JsonCount(check.StartCycle));
+        item.Add("end_cycle", JsonCount(check.EndCycle));
+        item.Add("transfers", JsonCount(check.Transfers));
+        item.Add("registers_read", JsonCount(check.RegistersRead));
+        item.Add("clean", JsonBool(check.Clean));
+        item.Add("findings", JsonStringArray(check.Findings));
+        checks.push_back(item.Render());
+    }
+    json.Add("checks", JsonArray(checks));
 }
 
 void AddFaultKeys(JsonObject& json, const sim::SimulationRun& run,
@@ -414,14 +534,20 @@ void AddFaultKeys(JsonObject& json, const sim::SimulationRun& run,
     }
     json.Add("resets", JsonArray(resets));
     json.Add("watchdog_resets", JsonCount(run.WatchdogResets));
-    std::vector<std::string> flashes;
-    for (const sim::Flash& flash : analysis.FaultFlashes) {
+    std::vector<std::string> groups;
+    for (const sim::FaultIndication& group : analysis.FaultIndications) {
         JsonObject item;
-        item.Add("cycle", JsonCount(flash.Cycle));
-        item.Add("cycles", JsonCount(flash.Cycles));
-        flashes.push_back(item.Render());
+        item.Add("cycle", JsonCount(group.Cycle));
+        item.Add("flashes", JsonCount(group.Flashes));
+        item.Add("on_cycles", JsonCount(group.OnCycles));
+        item.Add("off_cycles", JsonCount(group.OffCycles));
+        item.Add("setup_cycle", JsonCount(group.SetUpCycle));
+        const std::string meaning = sim::SampleFaultMeaning(group.Flashes);
+        item.Add("sample_meaning", meaning.empty() ? "null" : JsonString(meaning));
+        groups.push_back(item.Render());
     }
-    json.Add("fault_flashes", JsonArray(flashes));
+    json.Add("fault_indication", JsonArray(groups));
+    json.Add("key_on_outside_fault_indication", JsonCount(analysis.KeyOnOutsideIndications));
 }
 
 void AddClk0Keys(JsonObject& json, const SimulationResult& result) {

@@ -1,7 +1,10 @@
 #include "sim/beacon_analysis.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdio>
+#include <utility>
 
 namespace wendalux::sim {
 namespace {
@@ -10,35 +13,179 @@ bool IsRead(const BusTransfer& transfer) {
     return !transfer.Bytes.empty() && (transfer.Bytes.front().Value & 1) != 0;
 }
 
-std::vector<SetUp> SetUpsOf(const BusLog& bus) {
-    std::vector<SetUp> setUps;
-    std::size_t recovery = 0;
-    for (const BusTransfer& transfer : bus.Transfers) {
-        bool begins = setUps.empty();
-        std::uint64_t start = transfer.StartCycle;
-        while (recovery < bus.Recoveries.size() &&
-               bus.Recoveries[recovery].Cycle <= transfer.StartCycle) {
-            begins = true;
-            start = bus.Recoveries[recovery].Cycle;
-            ++recovery;
+// A stretch of bus activity: its transfers (indices into the bus log), whether a recovery
+// freed the bus in it, and its first and last cycle.
+struct Burst {
+    std::uint64_t Start = 0;
+    std::uint64_t End = 0;
+    std::vector<std::size_t> Transfers;
+    std::optional<std::uint64_t> Recovery;  // the first recovery's stop
+};
+
+std::vector<Burst> BurstsOf(const BusLog& bus) {
+    struct Event {
+        std::uint64_t Start;
+        std::uint64_t End;
+        std::optional<std::size_t> Transfer;
+        bool Recovery;
+    };
+    std::vector<Event> events;
+    for (std::size_t i = 0; i < bus.Transfers.size(); ++i) {
+        events.push_back({bus.Transfers[i].StartCycle, bus.Transfers[i].EndCycle, i, false});
+    }
+    for (const BusRecovery& recovery : bus.Recoveries) {
+        events.push_back({recovery.Cycle, recovery.Cycle, std::nullopt, true});
+    }
+    for (const std::uint64_t clock : bus.ClocksOutsideTransfers) {
+        events.push_back({clock, clock, std::nullopt, false});
+    }
+    std::stable_sort(events.begin(), events.end(),
+                     [](const Event& a, const Event& b) { return a.Start < b.Start; });
+    std::vector<Burst> bursts;
+    for (const Event& event : events) {
+        if (bursts.empty() || event.Start > bursts.back().End + kQuietCycles) {
+            bursts.push_back({event.Start, event.End, {}, std::nullopt});
         }
-        if (begins) {
-            setUps.push_back({start, start, {}, false});
+        Burst& burst = bursts.back();
+        burst.End = std::max(burst.End, event.End);
+        if (event.Transfer) {
+            burst.Transfers.push_back(*event.Transfer);
         }
-        SetUp& setUp = setUps.back();
-        setUp.Transfers.push_back(transfer);
-        setUp.EndCycle = transfer.EndCycle;
+        if (event.Recovery && !burst.Recovery) {
+            burst.Recovery = event.Start;
+        }
+    }
+    return bursts;
+}
+
+std::string Hex2(unsigned value) {
+    char text[4];
+    std::snprintf(text, sizeof text, "%02X", value & 0xFF);
+    return text;
+}
+
+// The synthesizer's registers as the bus shows them written, and where its register pointer
+// stands: a write sets it with its first byte, every byte after it and every byte read moves
+// it on.
+class BusRegisters {
+  public:
+    // Follows one transfer; with `findings`, compares what it reads with what was written.
+    void Follow(const BusTransfer& transfer, std::vector<std::string>* findings,
+                std::size_t& registersRead) {
         const auto& bytes = transfer.Bytes;
-        if (bytes.size() == 3 && bytes[0].Value == 0xC0 && bytes[1].Value == 0x03 &&
-            (bytes[2].Value & 1) == 0 && bytes[2].Acknowledged) {
-            setUp.EnablesClk0 = true;
+        if (bytes.empty()) {
+            return;
+        }
+        if (!bytes[0].Acknowledged) {
+            if (findings) {
+                findings->push_back("Adresse " + Hex2(bytes[0].Value) + " ohne Quittung");
+            }
+            return;
+        }
+        if (IsRead(transfer)) {
+            for (std::size_t i = 1; i < bytes.size(); ++i, ++pointer_) {
+                ++registersRead;
+                if (findings) {
+                    CompareRead(pointer_, bytes[i].Value, *findings);
+                }
+            }
+            return;
+        }
+        for (std::size_t i = 1; i < bytes.size() && bytes[i].Acknowledged; ++i) {
+            if (i == 1) {
+                pointer_ = bytes[i].Value;
+                continue;
+            }
+            written_[pointer_] = bytes[i].Value;
+            if (pointer_ == 3) {
+                outputEnable_ = bytes[i].Value;
+            }
+            if (pointer_ != 1 && pointer_ != 3) {
+                wroteConfiguration_ = true;
+            }
+            if (pointer_ == 3 && findings && (bytes[i].Value & 1) != 0) {
+                findings->push_back("Ausgänge gesperrt (Register 3 = " + Hex2(bytes[i].Value) +
+                                    ")");
+            }
+            ++pointer_;
         }
     }
-    for (; recovery < bus.Recoveries.size(); ++recovery) {  // recoveries with no transfer after
-        const std::uint64_t cycle = bus.Recoveries[recovery].Cycle;
-        setUps.push_back({cycle, cycle, {}, false});
+    void BeginBurst() {
+        wroteConfiguration_ = false;
+        outputEnable_.reset();
     }
-    return setUps;
+    // Since BeginBurst: a write reached a configuration register; the last write of register 3
+    // enabled CLK0 (bit 0 clear).
+    bool WroteConfiguration() const { return wroteConfiguration_; }
+    bool EnabledClk0() const { return outputEnable_ && (*outputEnable_ & 1) == 0; }
+
+  private:
+    void CompareRead(std::uint8_t reg, std::uint8_t value, std::vector<std::string>& findings) {
+        if (reg == 0) {
+            if ((value & 0xA0) != 0) {  // SYS_INIT or LOL_A
+                findings.push_back("Status " + Hex2(value) + ": " +
+                                   ((value & 0x80) != 0 ? "SYS_INIT" : "LOL_A") + " gesetzt");
+            }
+        } else if (reg != 1 && written_[reg] && *written_[reg] != value) {
+            findings.push_back("Register " + std::to_string(reg) + " gelesen " + Hex2(value) +
+                               " statt " + Hex2(*written_[reg]));
+        }
+    }
+    std::array<std::optional<std::uint8_t>, 256> written_{};
+    std::uint8_t pointer_ = 0;
+    bool wroteConfiguration_ = false;
+    std::optional<std::uint8_t> outputEnable_;
+};
+
+bool ResetBetween(const SimulationRun& run, std::uint64_t after, std::uint64_t before) {
+    return std::any_of(
+        run.Resets.begin() + (run.Resets.empty() ? 0 : 1), run.Resets.end(),
+        [&](const ProcessorReset& reset) { return reset.Cycle > after && reset.Cycle <= before; });
+}
+
+// Where each burst went: the set-ups and the checks, in time order.
+struct BusHistory {
+    std::vector<SetUp> SetUps;
+    std::vector<Check> Checks;
+    // Per burst: whether it is a set-up, and its index in SetUps or Checks.
+    std::vector<std::pair<bool, std::size_t>> Bursts;
+    std::vector<Burst> Spans;
+};
+
+BusHistory HistoryOf(const SimulationRun& run, const BusLog& bus) {
+    BusHistory history;
+    history.Spans = BurstsOf(bus);
+    BusRegisters registers;
+    std::uint64_t previousEnd = 0;
+    for (std::size_t b = 0; b < history.Spans.size(); ++b) {
+        const Burst& burst = history.Spans[b];
+        Check check{burst.Start, burst.End, burst.Transfers.size(), 0, {}, true};
+        registers.BeginBurst();
+        for (const std::size_t t : burst.Transfers) {
+            registers.Follow(bus.Transfers[t], &check.Findings, check.RegistersRead);
+        }
+        const bool setUp = burst.Recovery || burst.Transfers.empty() || b == 0 ||
+                           ResetBetween(run, previousEnd, burst.Start) ||
+                           registers.WroteConfiguration();
+        previousEnd = burst.End;
+        if (!setUp) {
+            check.Clean = check.Findings.empty();
+            history.Bursts.push_back({false, history.Checks.size()});
+            history.Checks.push_back(std::move(check));
+            continue;
+        }
+        SetUp entry;
+        entry.StartCycle = burst.Recovery.value_or(burst.Start);
+        entry.EndCycle =
+            burst.Transfers.empty() ? burst.End : bus.Transfers[burst.Transfers.back()].EndCycle;
+        for (const std::size_t t : burst.Transfers) {
+            entry.Transfers.push_back(bus.Transfers[t]);
+        }
+        entry.EnablesClk0 = registers.EnabledClk0();
+        history.Bursts.push_back({true, history.SetUps.size()});
+        history.SetUps.push_back(std::move(entry));
+    }
+    return history;
 }
 
 std::vector<UnacknowledgedByte> UnacknowledgedOf(const BusLog& bus) {
@@ -95,12 +242,15 @@ struct Run {
     std::uint64_t Start = 0;
 };
 
-// The key output from its first switch-on after `from` as runs; the last, still open run is
-// left out.
-std::vector<Run> KeyRuns(const std::vector<KeyEdge>& edges, std::uint64_t from) {
+// The key output from its first switch-on after `from` to `to` as runs; the last, still open
+// run is left out.
+std::vector<Run> KeyRuns(const std::vector<KeyEdge>& edges, std::uint64_t from, std::uint64_t to) {
     std::vector<Run> runs;
     std::optional<KeyEdge> previous;
     for (const KeyEdge& edge : edges) {
+        if (edge.Cycle >= to) {
+            break;
+        }
         if (edge.Cycle < from || (!previous && !edge.On)) {
             continue;
         }
@@ -216,24 +366,35 @@ void FollowKeyInput(const std::vector<KeyEdge>& output, const std::vector<KeySte
     key.FollowsKeyInput = follows;
 }
 
-// The firmware's fault indication: the key output on for a while, and the set-up starting
-// again (a bus recovery) before it comes on again.
-std::vector<Flash> FaultFlashesOf(const std::vector<KeyEdge>& key, const BusLog& bus,
-                                  std::uint64_t end) {
-    std::vector<Flash> flashes;
-    for (std::size_t i = 0; i + 1 < key.size(); ++i) {
-        if (!key[i].On || key[i + 1].On) {
+// The key-on runs between a failed burst (a set-up that left CLK0 disabled, a check that was
+// not clean) and the set-up after it, one group per such gap.
+std::vector<FaultIndication> FaultIndicationsOf(const std::vector<KeyEdge>& key,
+                                                const BusHistory& history) {
+    std::vector<FaultIndication> indications;
+    for (std::size_t b = 0; b + 1 < history.Bursts.size(); ++b) {
+        const auto [isSetUp, index] = history.Bursts[b];
+        const bool failed =
+            isSetUp ? !history.SetUps[index].EnablesClk0 : !history.Checks[index].Clean;
+        if (!failed || !history.Bursts[b + 1].first) {
             continue;
         }
-        const std::uint64_t next = i + 2 < key.size() ? key[i + 2].Cycle : end;
-        const bool setUpAgain = std::any_of(
-            bus.Recoveries.begin(), bus.Recoveries.end(),
-            [&](const BusRecovery& r) { return r.Cycle > key[i + 1].Cycle && r.Cycle < next; });
-        if (setUpAgain) {
-            flashes.push_back({key[i].Cycle, key[i + 1].Cycle - key[i].Cycle});
+        const std::uint64_t from = history.Spans[b].End;
+        const std::uint64_t to = history.SetUps[history.Bursts[b + 1].second].StartCycle;
+        FaultIndication group;
+        group.SetUpCycle = to;
+        for (const Run& run : KeyRuns(key, from, to)) {  // each on-run closed: a whole flash
+            if (!run.On) {
+                group.OffCycles = group.OffCycles != 0 ? group.OffCycles : run.Cycles;
+            } else if (group.Flashes++ == 0) {
+                group.Cycle = run.Start;
+                group.OnCycles = run.Cycles;
+            }
+        }
+        if (group.Flashes > 0) {
+            indications.push_back(group);
         }
     }
-    return flashes;
+    return indications;
 }
 
 }  // namespace
@@ -242,36 +403,125 @@ double WordsPerMinute(double unitCycles) {
     return 1200.0 / (unitCycles / 1000.0);
 }
 
+std::string SampleFaultMeaning(std::size_t flashes) {
+    switch (flashes) {
+        case 1:
+            return "nichts antwortet an Adresse 0x60";
+        case 2:
+            return "Bus blockiert: SDA bleibt nach der Bus-Freigabe low";
+        case 3:
+            return "keine Verriegelung: PLL A rastet nicht ein oder verliert die Verriegelung";
+        case 4:
+            return "die Rücklesung weicht vom Geschriebenen ab";
+        default:
+            return "";
+    }
+}
+
+namespace {
+
+// A stretch of the key output after a set-up, up to what ends it.
+struct KeyStretch {
+    std::uint64_t From = 0;
+    std::uint64_t To = 0;
+};
+
+std::vector<KeyStretch> KeyStretches(BeaconAnalysis& analysis, const std::vector<KeyEdge>& key,
+                                     std::uint64_t end) {
+    auto endAfter = [&](std::uint64_t from) {
+        std::uint64_t to = end;
+        for (const SetUp& setUp : analysis.SetUps) {
+            if (setUp.StartCycle > from) {
+                to = std::min(to, setUp.StartCycle);
+            }
+        }
+        for (const FaultIndication& group : analysis.FaultIndications) {
+            if (group.Cycle > from) {
+                to = std::min(to, group.Cycle);
+            }
+        }
+        return to;
+    };
+    std::vector<KeyStretch> stretches;
+    for (SetUp& setUp : analysis.SetUps) {
+        if (!setUp.EnablesClk0) {
+            continue;
+        }
+        const KeyStretch stretch{setUp.EndCycle, endAfter(setUp.EndCycle)};
+        const auto on = std::find_if(key.begin(), key.end(), [&](const KeyEdge& edge) {
+            return edge.On && edge.Cycle > stretch.From && edge.Cycle < stretch.To;
+        });
+        if (on != key.end()) {
+            setUp.KeyedFrom = on->Cycle;
+        }
+        stretches.push_back(stretch);
+    }
+    // Without a set-up that enabled CLK0, from the end of the last set-up at all: a firmware
+    // that believes a dead synthesizer ready keys without a carrier.
+    if (stretches.empty()) {
+        const std::uint64_t from = analysis.SetUps.empty() ? 0 : analysis.SetUps.back().EndCycle;
+        stretches.push_back({from, endAfter(from)});
+    }
+    return stretches;
+}
+
+// The beacon's cycle read in every stretch; the report keeps the last stretch that shows a
+// whole cycle (the beacon as it goes on), or the last stretch.
+void ReadKeying(const std::vector<KeyEdge>& key, const std::vector<KeyStretch>& stretches,
+                Keying& keying) {
+    std::size_t wholeCycles = 0;
+    std::optional<Keying> chosen;
+    for (const KeyStretch& stretch : stretches) {
+        Keying read;
+        read.FromCycle = stretch.From;
+        read.ToCycle = stretch.To;
+        ReadBeaconCycle(KeyRuns(key, stretch.From, stretch.To), read);
+        wholeCycles += read.WholeCycles;
+        if (!read.Cycle.empty() || !chosen || chosen->Cycle.empty()) {
+            chosen = read;
+        }
+    }
+    keying = *chosen;
+    keying.WholeCycles = wholeCycles;
+    for (const KeyEdge& edge : key) {
+        keying.Edges += edge.Cycle > keying.FromCycle && edge.Cycle < keying.ToCycle ? 1 : 0;
+    }
+}
+
+}  // namespace
+
 BeaconAnalysis AnalyseRun(const SimulationRun& run, double crystalMhz,
                           const std::vector<KeyStep>& keyInput) {
     BeaconAnalysis analysis;
     analysis.Bus = DecodeBus(BusStates(run.Pins));
-    analysis.SetUps = SetUpsOf(analysis.Bus);
+    BusHistory history = HistoryOf(run, analysis.Bus);
     analysis.Unacknowledged = UnacknowledgedOf(analysis.Bus);
     analysis.BusFaults = BusFaultsOf(run, analysis.Bus);
     analysis.Clk0 = Clk0FromRegisters(run.Registers, crystalMhz);
 
     const std::vector<KeyEdge> key = PinEdges(run.Pins, Pin::Key);
-    Keying& keying = analysis.Key;
-    // From the end of the last set-up that enabled CLK0; without one, from the end of the last
-    // set-up at all: a firmware that believes a dead synthesizer ready keys without a carrier.
-    for (const SetUp& setUp : analysis.SetUps) {
-        if (setUp.EnablesClk0) {
-            keying.FromCycle = setUp.EndCycle;
-        }
-    }
-    if (keying.FromCycle == 0 && !analysis.SetUps.empty()) {
-        keying.FromCycle = analysis.SetUps.back().EndCycle;
-    }
+    analysis.FaultIndications = FaultIndicationsOf(key, history);
+    analysis.SetUps = std::move(history.SetUps);
+    analysis.Checks = std::move(history.Checks);
     for (const KeyEdge& edge : key) {
-        keying.Edges += edge.Cycle > keying.FromCycle ? 1 : 0;
+        const bool flash =
+            std::any_of(analysis.FaultIndications.begin(), analysis.FaultIndications.end(),
+                        [&](const FaultIndication& g) {
+                            return edge.Cycle >= g.Cycle && edge.Cycle < g.SetUpCycle;
+                        });
+        analysis.KeyOnOutsideIndications += edge.On && !flash ? 1 : 0;
     }
+    const std::vector<KeyStretch> stretches = KeyStretches(analysis, key, run.Cycles);
     if (!keyInput.empty()) {
-        FollowKeyInput(key, keyInput, keying);
+        analysis.Key.FromCycle = stretches.back().From;
+        analysis.Key.ToCycle = run.Cycles;
+        for (const KeyEdge& edge : key) {
+            analysis.Key.Edges += edge.Cycle > analysis.Key.FromCycle ? 1 : 0;
+        }
+        FollowKeyInput(key, keyInput, analysis.Key);
         return analysis;
     }
-    ReadBeaconCycle(KeyRuns(key, keying.FromCycle), keying);
-    analysis.FaultFlashes = FaultFlashesOf(key, analysis.Bus, run.Cycles);
+    ReadKeying(key, stretches, analysis.Key);
     return analysis;
 }
 

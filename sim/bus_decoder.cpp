@@ -100,6 +100,8 @@ BusLog DecodeBus(const std::vector<BusState>& states) {
             clockedSinceStart = true;
             if (open) {
                 clocked = state.Sda ? 1 : 0;
+            } else {
+                log.ClocksOutsideTransfers.push_back(state.Cycle);
             }
         } else if (previous.Scl && !state.Scl && clocked >= 0) {
             bits = bits << 1 | static_cast<unsigned>(clocked);

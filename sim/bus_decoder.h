@@ -44,6 +44,9 @@ struct BusLog {
     std::vector<BusRecovery> Recoveries;
     // Cycles at which the PIC drove SCL and SDA low together while no transfer was open.
     std::vector<std::uint64_t> BothLowOutsideTransfers;
+    // SCL's rises while no transfer was open: a recovery's clocks, also those of one that never
+    // got to its start (SDA held low).
+    std::vector<std::uint64_t> ClocksOutsideTransfers;
 };
 
 // Both bus lines in one timeline; changes of the same cycle count as one.
