@@ -312,12 +312,14 @@ std::string IndicationLines(const sim::BeaconAnalysis& analysis) {
                                                     std::to_string(first.Flashes) + ": " + meaning);
     }
     if (!analysis.FaultIndications.empty() && analysis.SetUps.size() > 1) {
+        const std::size_t retries = analysis.SetUps.size() - 1;
         const double period = static_cast<double>(analysis.SetUps.back().StartCycle -
                                                   analysis.SetUps.front().StartCycle) /
-                              static_cast<double>(analysis.SetUps.size() - 1);
-        report += Line("Wiederholung", "die Einrichtung läuft " +
-                                           std::to_string(analysis.SetUps.size() - 1) +
-                                           " Mal erneut, im Mittel alle " + Ms(period));
+                              static_cast<double>(retries);
+        report += Line("Wiederholung",
+                       "die Einrichtung läuft " + std::to_string(retries) + " Mal erneut" +
+                           (retries > 1 ? ", im Mittel alle " + Ms(period)
+                                        : ", bei " + Seconds(analysis.SetUps.back().StartCycle)));
     }
     return report;
 }

@@ -366,16 +366,44 @@ void FollowKeyInput(const std::vector<KeyEdge>& output, const std::vector<KeySte
     key.FollowsKeyInput = follows;
 }
 
+// A failed burst: a set-up that left CLK0 disabled or a check that was not clean.
+bool Failed(const BusHistory& history, std::size_t burst) {
+    const auto [isSetUp, index] = history.Bursts[burst];
+    return isSetUp ? !history.SetUps[index].EnablesClk0 : !history.Checks[index].Clean;
+}
+
+// The key output's switch-ons outside the time from a failed burst to the next set-up (or the
+// end of the run): those that are no part of a fault indication.
+std::size_t KeyOnOutsideFailures(const std::vector<KeyEdge>& key, const BusHistory& history,
+                                 std::uint64_t end) {
+    std::size_t count = 0;
+    for (const KeyEdge& edge : key) {
+        bool inFailure = false;
+        for (std::size_t b = 0; b < history.Bursts.size() && !inFailure; ++b) {
+            if (!Failed(history, b) || edge.Cycle < history.Spans[b].End) {
+                continue;
+            }
+            std::uint64_t to = end;
+            for (std::size_t n = b + 1; n < history.Bursts.size(); ++n) {
+                if (history.Bursts[n].first) {
+                    to = history.SetUps[history.Bursts[n].second].StartCycle;
+                    break;
+                }
+            }
+            inFailure = edge.Cycle < to;
+        }
+        count += edge.On && !inFailure ? 1 : 0;
+    }
+    return count;
+}
+
 // The key-on runs between a failed burst (a set-up that left CLK0 disabled, a check that was
 // not clean) and the set-up after it, one group per such gap.
 std::vector<FaultIndication> FaultIndicationsOf(const std::vector<KeyEdge>& key,
                                                 const BusHistory& history) {
     std::vector<FaultIndication> indications;
     for (std::size_t b = 0; b + 1 < history.Bursts.size(); ++b) {
-        const auto [isSetUp, index] = history.Bursts[b];
-        const bool failed =
-            isSetUp ? !history.SetUps[index].EnablesClk0 : !history.Checks[index].Clean;
-        if (!failed || !history.Bursts[b + 1].first) {
+        if (!Failed(history, b) || !history.Bursts[b + 1].first) {
             continue;
         }
         const std::uint64_t from = history.Spans[b].End;
@@ -501,16 +529,9 @@ BeaconAnalysis AnalyseRun(const SimulationRun& run, double crystalMhz,
 
     const std::vector<KeyEdge> key = PinEdges(run.Pins, Pin::Key);
     analysis.FaultIndications = FaultIndicationsOf(key, history);
+    analysis.KeyOnOutsideIndications = KeyOnOutsideFailures(key, history, run.Cycles);
     analysis.SetUps = std::move(history.SetUps);
     analysis.Checks = std::move(history.Checks);
-    for (const KeyEdge& edge : key) {
-        const bool flash =
-            std::any_of(analysis.FaultIndications.begin(), analysis.FaultIndications.end(),
-                        [&](const FaultIndication& g) {
-                            return edge.Cycle >= g.Cycle && edge.Cycle < g.SetUpCycle;
-                        });
-        analysis.KeyOnOutsideIndications += edge.On && !flash ? 1 : 0;
-    }
     const std::vector<KeyStretch> stretches = KeyStretches(analysis, key, run.Cycles);
     if (!keyInput.empty()) {
         analysis.Key.FromCycle = stretches.back().From;
