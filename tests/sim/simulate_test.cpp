@@ -4,6 +4,7 @@
 // decodes it, images that are no beacon, and a missing gpsim.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <random>
@@ -126,6 +127,9 @@ TEST_F(SampleSimulation, TheCycleHasItsFourParts) {
                 (64 + 24 + 240 + 12) * kUnitMs / 100);
 }
 
+// One set-up that writes the synthesizer, enables CLK0 and reads everything back; after it only
+// the periodic checks, one right after each carrier, each clean: PLL A and MultiSynth 0 (8
+// registers each), registers 16 and 3, and the status.
 TEST_F(SampleSimulation, OneCleanSetUpWithoutResets) {
     const JsonValue& json = sample_->Json;
     ASSERT_EQ(json["setups"].Items.size(), 1u);
@@ -134,12 +138,34 @@ TEST_F(SampleSimulation, OneCleanSetUpWithoutResets) {
     const std::vector<std::string> transfers = setUp["transfers"].Strings();
     ASSERT_GE(transfers.size(), 2u);
     EXPECT_EQ(transfers.front(), "C0 00");
-    EXPECT_EQ(transfers.back(), "C0 03 FE");
+    const auto enable = std::find(transfers.begin(), transfers.end(), "C0 03 FE");
+    ASSERT_NE(enable, transfers.end());
+    EXPECT_EQ(*(enable + 1), "C0 1A");     // the read-back follows at once
+    EXPECT_EQ(transfers.back(), "C1 00");  // the status: SYS_INIT and LOL_A clear
     EXPECT_TRUE(json["unacknowledged"].Items.empty());
     EXPECT_TRUE(json["bus_faults"].Items.empty());
     EXPECT_TRUE(json["resets"].Items.empty());
+    EXPECT_TRUE(json["fault_indication"].Items.empty());
     EXPECT_EQ(json["processor"].Text, "p10f202");
     EXPECT_TRUE(json["calibration_word_added"].Boolean);
+
+    const auto& checks = json["checks"].Items;
+    EXPECT_EQ(checks.size(), static_cast<std::size_t>(json["whole_cycles"].Number()));
+    const double cycleCycles = json["cycle_ms"].Number() * 1000;
+    const double gap = (*FindPart(json, "Lücke"))["cycles"].Number();
+    for (std::size_t c = 0; c < checks.size(); ++c) {
+        SCOPED_TRACE(c);
+        EXPECT_TRUE(checks[c]["clean"].Boolean) << sample_->Report;
+        EXPECT_EQ(checks[c]["registers_read"].Number(), 19);
+        // In the gap after the carrier: a whole cycle after the set-up, less the gap.
+        const double start = checks[c]["start_cycle"].Number();
+        const double expected =
+            setUp["end_cycle"].Number() + static_cast<double>(c + 1) * cycleCycles - gap;
+        EXPECT_NEAR(start, expected, cycleCycles / 1000);
+        EXPECT_LT(checks[c]["end_cycle"].Number() - start, 10'000);
+    }
+    EXPECT_NE(sample_->Report.find("Prüfungen:      2, davon 2 ohne Befund"), std::string::npos)
+        << sample_->Report;
 }
 
 // What a programmer reads from the chip: re-blocked by srec_cat, with the factory calibration
@@ -180,6 +206,8 @@ TEST(SimulatedFrequency, RegistersGiveTheAchievedFrequencyExactly) {
     }
 }
 
+// The key output follows the key input within 15 µs; a change within 5 ms of the last one
+// waits for the end of that debounce.
 TEST(SimulatedKeying, TheKeyOutputFollowsTheKeyInput) {
     SampleFolder folder;
     folder.Generate("key.hex", {"--frequency", "7.03", "--external-key"});
@@ -187,13 +215,18 @@ TEST(SimulatedKeying, TheKeyOutputFollowsTheKeyInput) {
     EXPECT_TRUE(run.Json["key_input_driven"].Boolean);
     EXPECT_TRUE(run.Json["follows_key_input"].Boolean) << run.Report;
     EXPECT_GT(run.Json["key_steps"].Number(), 10);
-    EXPECT_LE(run.Json["longest_key_delay_us"].Number(), 10);
+    EXPECT_LE(run.Json["longest_key_delay_us"].Number(), 15);
+    EXPECT_TRUE(run.Json["checks"].Items.empty());  // no check would hold up the key
     EXPECT_EQ(run.ExitStatus, 0);
 
-    const SimulateRun pattern =
-        Simulate(folder, "key.hex", {"--seconds", "2", "--key-pattern", "1200:0,1300:1,1305:0"});
-    EXPECT_TRUE(pattern.Json["follows_key_input"].Boolean) << pattern.Report;
-    EXPECT_EQ(pattern.Json["key_steps"].Number(), 3);
+    // Opened at 1300 ms, closed again 2 ms later: the output opens within 15 µs and closes
+    // 5 ms after that, about 3 ms after the input.
+    const SimulateRun bounce =
+        Simulate(folder, "key.hex", {"--seconds", "2", "--key-pattern", "1200:0,1300:1,1302:0"});
+    EXPECT_TRUE(bounce.Json["follows_key_input"].Boolean) << bounce.Report;
+    EXPECT_EQ(bounce.Json["key_steps"].Number(), 3);
+    EXPECT_GE(bounce.Json["longest_key_delay_us"].Number(), 3000);
+    EXPECT_LE(bounce.Json["longest_key_delay_us"].Number(), 3000 + 2 * 15);
 }
 
 // ---- Faults -----------------------------------------------------------------------------------
@@ -209,66 +242,130 @@ class SimulatedFault : public testing::Test {
 };
 SampleFolder* SimulatedFault::folder_ = nullptr;
 
-// Nothing answers: every byte goes unacknowledged, status reads give 0xFF (SYS_INIT never
-// clears), the firmware flashes the key output and sets up again; CLK0 never comes.
-TEST_F(SimulatedFault, NoAnswerShowsUnacknowledgedBytesAndFlashes) {
-    const SimulateRun run = Simulate(*folder_, "Wendalux.hex", {"--fault", "no-answer"});
+// The fault indication of a faulty synthesizer: groups of `flashes` flashes of 2 units on and
+// 3 off, each group between a set-up that did not enable CLK0 and the next set-up, which starts
+// after the 0.8 s wait; the identification never keyed.
+void ExpectFaultIndication(const SimulateRun& run, std::size_t flashes,
+                           const std::string& meaning) {
     EXPECT_EQ(run.ExitStatus, 0);
     EXPECT_FALSE(run.Json["clk0_on"].Boolean);
-    EXPECT_FALSE(run.Json["unacknowledged"].Items.empty());
-    EXPECT_GE(run.Json["setups"].Items.size(), 2u);
-    EXPECT_GE(run.Json["fault_flashes"].Items.size(), 2u);
-    EXPECT_EQ(run.Json["setups"].Items[0]["transfers"].Strings()[1], "C1 FF");
-    EXPECT_NE(run.Report.find("Ohne Quittung:  "), std::string::npos);
-    EXPECT_NE(run.Report.find("Fehleranzeige:"), std::string::npos) << run.Report;
+    const auto& setUps = run.Json["setups"].Items;
+    const auto& groups = run.Json["fault_indication"].Items;
+    ASSERT_GE(setUps.size(), 3u) << run.Report;
+    ASSERT_GE(groups.size(), setUps.size() - 1) << run.Report;
+    for (const JsonValue& setUp : setUps) {
+        EXPECT_FALSE(setUp["enables_clk0"].Boolean);
+    }
+    for (std::size_t g = 0; g < groups.size(); ++g) {
+        SCOPED_TRACE(g);
+        const JsonValue& group = groups[g];
+        EXPECT_EQ(group["flashes"].Number(), static_cast<double>(flashes));
+        EXPECT_NEAR(group["on_cycles"].Number(), 2 * kUnitMs * 1000, 2 * kUnitMs * 10);
+        if (flashes > 1) {
+            EXPECT_NEAR(group["off_cycles"].Number(), 3 * kUnitMs * 1000, 3 * kUnitMs * 10);
+        }
+        EXPECT_GT(group["cycle"].Number(), setUps[g]["end_cycle"].Number());
+        EXPECT_EQ(group["setup_cycle"].Number(), setUps[g + 1]["start_cycle"].Number());
+        // The last flash (5 units with its off time) and the 0.8 s wait, then the set-up.
+        const double lastFlashEnd = group["cycle"].Number() +
+                                    static_cast<double>(flashes) * 5 * kUnitMs * 1000 -
+                                    3 * kUnitMs * 1000;
+        EXPECT_GE(group["setup_cycle"].Number() - lastFlashEnd, (3 + 10) * kUnitMs * 1000);
+        EXPECT_LT(group["setup_cycle"].Number() - lastFlashEnd, (3 + 10) * kUnitMs * 1100);
+        EXPECT_EQ(group["sample_meaning"].Text, meaning);
+    }
+    EXPECT_EQ(run.Json["key_on_outside_fault_indication"].Number(), 0);
+    EXPECT_EQ(run.Json["ident_text"].Type, JsonValue::Kind::Null);
+    EXPECT_TRUE(run.Json["checks"].Items.empty());
+    EXPECT_NE(run.Report.find("zu " + std::to_string(flashes) + " Blinkzeichen"), std::string::npos)
+        << run.Report;
+    EXPECT_NE(run.Report.find("in der Beispiel-Firmware Fehler " + std::to_string(flashes) + ": " +
+                              meaning),
+              std::string::npos);
+    EXPECT_NE(run.Report.find("Kennung:        nie gesendet"), std::string::npos);
+    EXPECT_NE(run.Report.find("Wiederholung:   die Einrichtung läuft " +
+                              std::to_string(setUps.size() - 1) + " Mal erneut"),
+              std::string::npos);
     EXPECT_NE(run.Report.find("(Erzeugt): CLK0 ist nicht an"), std::string::npos);
 }
 
-// SDA held low: the PIC can give no start, every read is 0x00, so the firmware believes the
-// synthesizer ready and keys the beacon without a carrier.
-TEST_F(SimulatedFault, SdaLowKeysWithoutCarrier) {
-    const SimulateRun run = Simulate(*folder_, "Wendalux.hex", {"--fault", "sda-low"});
-    EXPECT_FALSE(run.Json["clk0_on"].Boolean);
-    EXPECT_TRUE(run.Json["setups"].Items.empty());
+// Nothing answers: the address of the first status read goes unacknowledged and the firmware
+// stops, disables the outputs (unacknowledged too) and flashes once.
+TEST_F(SimulatedFault, NoAnswerShowsUnacknowledgedBytesAndFlashes) {
+    const SimulateRun run =
+        Simulate(*folder_, "Wendalux.hex", {"--fault", "no-answer", "--seconds", "6"});
+    ExpectFaultIndication(run, 1, "nichts antwortet an Adresse 0x60");
+    for (const JsonValue& setUp : run.Json["setups"].Items) {
+        EXPECT_EQ(setUp["transfers"].Strings(), (std::vector<std::string>{"C0", "C0"}));
+    }
+    EXPECT_EQ(run.Json["unacknowledged"].Items.size(), 2 * run.Json["setups"].Items.size());
+    EXPECT_NE(run.Report.find("Ohne Quittung:  "), std::string::npos);
+}
+
+// SDA held low: the recovery's clocks do not free it, no transfer can start, two flashes.
+TEST_F(SimulatedFault, SdaLowFlashesTwiceWithoutATransfer) {
+    const SimulateRun run =
+        Simulate(*folder_, "Wendalux.hex", {"--fault", "sda-low", "--seconds", "6"});
+    ExpectFaultIndication(run, 2, "Bus blockiert: SDA bleibt nach der Bus-Freigabe low");
+    for (const JsonValue& setUp : run.Json["setups"].Items) {
+        EXPECT_TRUE(setUp["transfers"].Items.empty());
+    }
     ASSERT_FALSE(run.Json["bus_faults"].Items.empty());
     EXPECT_NE(run.Json["bus_faults"].Strings()[0].find("SDA bleibt"), std::string::npos);
-    EXPECT_EQ(run.Json["ident_text"].Text, "VVV TEST") << run.Report;
-    EXPECT_TRUE(run.Json["fault_flashes"].Items.empty());
-    EXPECT_NE(run.Report.find("sendet ohne Hochfrequenz"), std::string::npos);
+    EXPECT_EQ(run.Report.find("sendet ohne Hochfrequenz"), std::string::npos);
 }
 
-// PLL A never locks: the lock polls run out, the key output flashes, the set-up starts again.
+// PLL A never locks: the whole set-up is written and acknowledged, the lock polls run out,
+// three flashes, the set-up again.
 TEST_F(SimulatedFault, NoLockFlashesAndRetries) {
     const SimulateRun run =
-        Simulate(*folder_, "Wendalux.hex", {"--fault", "no-lock", "--seconds", "5"});
-    EXPECT_FALSE(run.Json["clk0_on"].Boolean);
+        Simulate(*folder_, "Wendalux.hex", {"--fault", "no-lock", "--seconds", "6"});
+    ExpectFaultIndication(
+        run, 3, "keine Verriegelung: PLL A rastet nicht ein oder verliert die Verriegelung");
     EXPECT_TRUE(run.Json["unacknowledged"].Items.empty());
-    EXPECT_GE(run.Json["setups"].Items.size(), 3u);
-    EXPECT_GE(run.Json["fault_flashes"].Items.size(), 3u);
     for (const JsonValue& setUp : run.Json["setups"].Items) {
-        EXPECT_FALSE(setUp["enables_clk0"].Boolean);
+        const std::vector<std::string> transfers = setUp["transfers"].Strings();
+        EXPECT_NE(std::find(transfers.begin(), transfers.end(), "C0 B1 AC"), transfers.end());
+        EXPECT_EQ(transfers.back(), "C0 03 FF");  // the outputs disabled before the flashes
     }
-    const JsonValue& flash = run.Json["fault_flashes"].Items[0];
-    EXPECT_NEAR(flash["cycles"].Number(), 3 * kUnitMs * 1000, 3 * kUnitMs * 10);
 }
 
-// The registers back to their power-up state at 2 s: CLK0 powered down and disabled, and the
-// firmware keys on without noticing.
-TEST_F(SimulatedFault, UpsetLosesClk0AndTheBeaconKeysOn) {
+// The registers back to their power-up state at 2 s: the check after the first carrier reads
+// PLL A back wrong, four flashes, the whole set-up again, and the cycle from the identification
+// on, whole, with a clean check after it.
+TEST_F(SimulatedFault, UpsetIsNoticedByTheCheckAndSetUpAgain) {
     const SimulateRun run =
-        Simulate(*folder_, "Wendalux.hex", {"--fault", "upset=2", "--seconds", "30"});
+        Simulate(*folder_, "Wendalux.hex", {"--fault", "upset=2", "--seconds", "58"});
     EXPECT_EQ(run.ExitStatus, 0);
     EXPECT_EQ(run.Json["upset_cycle"].Number(), 2'000'000);
     EXPECT_EQ(run.Result.Run.Upsets, std::vector<std::uint64_t>{2'000'000});
-    EXPECT_FALSE(run.Json["clk0_on"].Boolean);
-    EXPECT_FALSE(run.Json["clk0_powered_up"].Boolean);
-    EXPECT_EQ(run.Json["setups"].Items.size(), 1u);
+    const auto& checks = run.Json["checks"].Items;
+    const auto& setUps = run.Json["setups"].Items;
+    const auto& groups = run.Json["fault_indication"].Items;
+    ASSERT_EQ(checks.size(), 2u) << run.Report;
+    ASSERT_EQ(setUps.size(), 2u);
+    ASSERT_EQ(groups.size(), 1u);
+    EXPECT_FALSE(checks[0]["clean"].Boolean);
+    EXPECT_EQ(checks[0]["findings"].Strings().front(), "Register 26 gelesen 00 statt FF");
+    EXPECT_GT(checks[0]["start_cycle"].Number(), 20'000'000);  // after the first carrier
+    EXPECT_EQ(groups[0]["flashes"].Number(), 4);
+    EXPECT_GT(groups[0]["cycle"].Number(), checks[0]["end_cycle"].Number());
+    EXPECT_EQ(groups[0]["setup_cycle"].Number(), setUps[1]["start_cycle"].Number());
+    EXPECT_TRUE(setUps[1]["enables_clk0"].Boolean);
+    EXPECT_GT(setUps[1]["keyed_from_cycle"].Number(), setUps[1]["end_cycle"].Number());
+    EXPECT_TRUE(checks[1]["clean"].Boolean);
+    EXPECT_GT(checks[1]["start_cycle"].Number(), setUps[1]["end_cycle"].Number());
     EXPECT_EQ(run.Json["ident_text"].Text, "VVV TEST");
-    EXPECT_NE(run.Report.find("CLK0:           aus"), std::string::npos) << run.Report;
-    EXPECT_NE(run.Report.find("Registerverlust: bei 2.000000 s (Einschaltzustand); danach nicht "
-                              "wieder eingerichtet"),
-              std::string::npos)
-        << run.Report;
+    EXPECT_EQ(run.Json["whole_cycles"].Number(), 1);  // the first cycle ends in the flashes
+    EXPECT_TRUE(run.Json["clk0_on"].Boolean);
+    EXPECT_TRUE(run.Json["frequency_matches"].Boolean);
+    for (const char* line :
+         {"Registerverlust: bei 2.000000 s (Einschaltzustand)", "  bemerkt:       Prüfung bei ",
+          "Register 26 gelesen 00 statt FF", "  Fehleranzeige: ab ", "  eingerichtet:  wieder ab ",
+          "  Tastung:       wieder ab ",
+          "in der Beispiel-Firmware Fehler 4: die Rücklesung weicht vom Geschriebenen ab"}) {
+        EXPECT_NE(run.Report.find(line), std::string::npos) << line << "\n" << run.Report;
+    }
 }
 
 // The simulation's options belong to simulate alone, and their values are checked.
