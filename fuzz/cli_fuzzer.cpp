@@ -1,7 +1,8 @@
 // The command-line tool in process: arbitrary arguments and an arbitrary init.txt in a scratch
 // working directory that holds the sample template. The exit status is 0, 1 or 2; bad usage
 // gives 2; a failure, --help and a dry run leave every file as it was; a successful run changes
-// exactly the output file, which holds the 62 records with correct checksums.
+// exactly the output file, which holds the 62 records with correct checksums. simulate is left
+// out (it would run gpsim): an input that parses as a simulate run is rejected unrun.
 //
 // Input: the arguments separated by NUL bytes, then two NUL bytes and the content of init.txt.
 // Without the two NUL bytes the whole input is arguments and there is no init.txt.
@@ -202,18 +203,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!StaysInSandbox(invocation.Arguments)) {
         return -1;  // not kept in the corpus
     }
+    std::optional<wendalux::cli::CliOptions> options;
+    try {
+        options = wendalux::cli::ParseArguments(invocation.Arguments);
+    } catch (const wendalux::cli::UsageError&) {
+    }
+    // simulate would start gpsim for each input (seconds of simulated time, a child process):
+    // its own tests cover it. Its usage errors and its --help still run here.
+    if (options && options->Command == "simulate" && !options->Help && !options->Version) {
+        return -1;  // not kept in the corpus
+    }
     sandbox.Prepare(invocation.Settings);
     const auto before = sandbox.Snapshot();
     const int status = sandbox.Run(invocation.Arguments);
     const auto after = sandbox.Snapshot();
 
     FUZZ_REQUIRE(status == 0 || status == 1 || status == 2 || status == 3);
-    std::optional<wendalux::cli::CliOptions> options;
-    try {
-        options = wendalux::cli::ParseArguments(invocation.Arguments);
-    } catch (const wendalux::cli::UsageError&) {
-        FUZZ_REQUIRE(status == 2);
-    }
+    FUZZ_REQUIRE(options || status == 2);
     // 3 only from inspect --expect-current
     FUZZ_REQUIRE(status != 3 ||
                  (options && options->Command == "inspect" && options->ExpectCurrent));
