@@ -491,8 +491,11 @@ first_different_word, differences, warnings; bei einem fehlerhaften Abbild:
 file, template, records, defects (je line und message). Bei simulate: file,
 processor, cycles, seconds, fault, upset_cycle, image_of_template,
 calibration_word_added, stopped_at_cycle, stop_reason, setups (je
-start_cycle, end_cycle, transfers, enables_clk0), unacknowledged, bus_faults,
-resets, watchdog_resets, fault_flashes, clk0_on, clk0_powered_up,
+start_cycle, end_cycle, transfers, enables_clk0, keyed_from_cycle), checks
+(je start_cycle, end_cycle, transfers, registers_read, clean, findings),
+unacknowledged, bus_faults, resets, watchdog_resets, fault_indication (je
+cycle, flashes, on_cycles, off_cycles, setup_cycle, sample_meaning),
+key_on_outside_fault_indication, clk0_on, clk0_powered_up,
 clk0_enabled, clk0_mhz, pll, pll_mhz, pll_p1, pll_p2, pll_p3, ms0_p1, ms0_p2,
 ms0_p3, r0, output_divider, image_frequency_mhz, frequency_matches,
 ident_text, morse_code, morse_units, unit_ms, words_per_minute, cycle (je
