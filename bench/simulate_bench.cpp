@@ -31,9 +31,9 @@ int main(int argc, char** argv) {
         const double simulated = static_cast<double>(result.Run.Cycles) / 1e6;
         std::printf(
             "simulated %.3f s in %.3f s wall: %.1f x real time; %zu pin changes, "
-            "%zu set-ups, identification \"%s\", %zu whole cycles\n",
+            "%zu set-ups, %zu checks, identification \"%s\", %zu whole cycles\n",
             simulated, wall, simulated / wall, result.Run.Pins.size(),
-            result.Analysis.SetUps.size(),
+            result.Analysis.SetUps.size(), result.Analysis.Checks.size(),
             result.Analysis.Key.Identification ? result.Analysis.Key.Identification->Text.c_str()
                                                : "",
             result.Analysis.Key.WholeCycles);
