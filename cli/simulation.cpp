@@ -257,7 +257,9 @@ std::string SetUpLines(const sim::BeaconAnalysis& analysis) {
         const sim::SetUp& setUp = analysis.SetUps[s];
         report += "  " + std::to_string(s + 1) + ". ab " + Seconds(setUp.StartCycle) + " bis " +
                   Seconds(setUp.EndCycle) + ", " +
-                  Counted(setUp.Transfers.size(), "Übertragung", "Übertragungen") +
+                  (setUp.Transfers.empty()
+                       ? std::string("keine Übertragung (nur Takte auf SCL)")
+                       : Counted(setUp.Transfers.size(), "Übertragung", "Übertragungen")) +
                   (setUp.EnablesClk0 ? ", CLK0 freigegeben" : ", CLK0 nicht freigegeben") + "\n";
         for (const sim::BusTransfer& transfer : setUp.Transfers) {
             report += "     " + sim::HexBytes(transfer) +

@@ -1,7 +1,8 @@
 #pragma once
 // What a simulated run shows, derived from the pins alone and from the synthesizer's registers:
-// the set-ups, resets, bus faults, CLK0, and the key output read back as Morse and as the
-// beacon's cycle, or as the key input followed.
+// the set-ups and the periodic checks, resets, bus faults, the fault indication's groups of
+// flashes, CLK0, and the key output read back as Morse and as the beacon's cycle, or as the key
+// input followed.
 #include <cstdint>
 #include <optional>
 #include <string>
