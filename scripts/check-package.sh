@@ -110,7 +110,8 @@ cli_holds_everything() {
         /usr/share/doc/wendalux-cli/firmware.md \
         /usr/share/doc/wendalux-cli/wendalux.asm \
         /usr/share/doc/wendalux-cli/README.md \
-        /usr/share/doc/wendalux-cli/copyright
+        /usr/share/doc/wendalux-cli/copyright \
+        "/usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)/wendalux/libwendalux_board.so"
 }
 
 window_holds_everything() {
@@ -227,6 +228,18 @@ apt_accepts() {
     apt-get install -s "$cli_package" "$window_package"
 }
 
+# The sample generated and simulated by the extracted program, which finds its board module below
+# its own prefix as it finds it below /usr once installed.
+cli_simulates_sample() {
+    local folder="$work/simulate" output
+    mkdir -p "$folder" && cp "$root/data/init.txt" "$root/data/Wendalux.txt" "$folder/" || return 1
+    "$usr/bin/wendalux-cli" -C "$folder" >/dev/null || return 1
+    output=$("$usr/bin/wendalux-cli" -C "$folder" simulate --seconds 2 Wendalux.hex 2>&1) || {
+        echo "$output"
+        return 1
+    }
+}
+
 cli_version() {
     local output
     output=$("$usr/bin/wendalux-cli" --version) || return 1
@@ -286,6 +299,7 @@ check "programs stripped" stripped
 check "appstreamcli validate" metainfo_valid
 check "apt-get install -s accepts both" apt_accepts
 check "extracted wendalux-cli --version" cli_version
+check "extracted wendalux-cli simulates the sample on its own board module" cli_simulates_sample
 check "extracted wendalux --help and --version without a display" window_answers_without_display
 check "extracted wendalux starts offscreen with an empty HOME and creates ~/Wendalux" \
     window_first_start
