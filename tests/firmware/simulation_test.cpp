@@ -7,6 +7,7 @@
 // watchdog. The comparator of the PIC10F206 is simulated on gpsim's PIC10F204, the same chip with
 // 256 words. The board (sim/module) has the synthesizer at 0x60 with its registers, the
 // pull-ups on SDA and SCL and the pull-down on the key output, as docs/firmware.md asks.
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -209,107 +210,255 @@ std::uint64_t SimulatedCycles(const SimulationCase& c) {
            kUnitCycles;
 }
 
-// ---- Running one ----------------------------------------------------------------------------
+// ---- One run per case, shared by the tests of the case ---------------------------------------
 
-class FirmwareSimulation : public testing::TestWithParam<SimulationCase> {
-  protected:
-    TemporaryFolder folder_;
+// A case's sample, patched and run on the board once; each test of the case checks one
+// behaviour on this run.
+struct CaseRun {
+    std::string Failure;  // what kept the run from being checked; empty when it can be
+    PatchedSample Sample;
+    std::uint64_t Cycles = 0;
+    sim::SimulationRun Run;
+    sim::BusLog Bus;
+    std::vector<sim::KeyEdge> Edges;
+    std::vector<std::vector<sim::BusTransfer>> SetUps;  // split at the bus recoveries
+    std::vector<std::string> Expected;                  // one whole set-up with its read-back
+    std::size_t WatchdogResets = 0;
 };
 
-TEST_P(FirmwareSimulation, PinsShowTheSetUpAndTheKeying) {
-    const SimulationCase& c = GetParam();
-    PatchedSample sample = PatchSample(folder_, c.Arguments);
-    ASSERT_FALSE(HasFailure());
-    SetWord(sample.Image, 0x1FF, c.CalibrationWord);
+// `failures` collects what goes wrong on the way; a sample that did not patch is not run.
+void PatchAndRun(const SimulationCase& c, const testing::TestPartResultArray& failures,
+                 CaseRun& r) {
+    TemporaryFolder folder;
+    r.Sample = PatchSample(folder, c.Arguments);
+    if (failures.size() != 0) {
+        return;
+    }
+    SetWord(r.Sample.Image, 0x1FF, c.CalibrationWord);
     if (c.Hang != 0) {
-        SetWord(sample.Image, c.Hang, 0xA00 | c.Hang);  // GOTO itself
+        SetWord(r.Sample.Image, c.Hang, 0xA00 | c.Hang);  // GOTO itself
     }
     sim::SimulationOptions options;
-    options.Cycles = SimulatedCycles(c);
+    options.Cycles = r.Cycles = SimulatedCycles(c);
     for (const GpioExpectation& step : c.KeyInput) {
         options.KeyInput.push_back({step.Cycle, step.High});
     }
-    const sim::SimulationRun run = RunBeacon(sample.Image, options);
-    ASSERT_FALSE(run.StoppedAt) << run.StopReason;
-    const sim::BusLog bus = sim::DecodeBus(sim::BusStates(run.Pins));
-    const std::vector<sim::KeyEdge> edges = sim::PinEdges(run.Pins, sim::Pin::Key);
-    const auto setUps = sim::SplitAtRecoveries(bus);
-    ASSERT_FALSE(setUps.empty());
-    ASSERT_FALSE(bus.Recoveries.empty()) << "no bus recovery";
+    r.Run = RunBeacon(r.Sample.Image, options);
+    ASSERT_FALSE(r.Run.StoppedAt) << r.Run.StopReason;
+    r.Bus = sim::DecodeBus(sim::BusStates(r.Run.Pins));
+    r.Edges = sim::PinEdges(r.Run.Pins, sim::Pin::Key);
+    r.SetUps = sim::SplitAtRecoveries(r.Bus);
+    ASSERT_FALSE(r.SetUps.empty());
+    ASSERT_FALSE(r.Bus.Recoveries.empty()) << "no bus recovery";
+    r.Expected = ExpectedSetUp(r.Sample.P1, r.Sample.P2, r.Sample.DividerCode);
+    r.WatchdogResets = static_cast<std::size_t>(
+        std::count_if(r.Run.Resets.begin(), r.Run.Resets.end(),
+                      [](const sim::ProcessorReset& reset) { return reset.Watchdog; }));
+}
 
-    // OSCCAL from W after word 0x1FF, bit 0 (FOSC4, Fosc/4 on GP2) always clear.
+// The failures of patching and running are kept with the run, so that every test of the case
+// reports them, not only the one that happened to run it.
+CaseRun RunCase(const SimulationCase& c) {
+    CaseRun r;
+    testing::TestPartResultArray failures;
+    {
+        testing::ScopedFakeTestPartResultReporter reporter(
+            testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &failures);
+        PatchAndRun(c, failures, r);
+    }
+    for (int i = 0; i < failures.size(); ++i) {
+        const testing::TestPartResult& failure = failures.GetTestPartResult(i);
+        if (failure.failed()) {
+            r.Failure += std::string(failure.file_name() ? failure.file_name() : "") + ":" +
+                         std::to_string(failure.line_number()) + ": " + failure.message() + "\n";
+        }
+    }
+    return r;
+}
+
+class SimulatedCase : public testing::TestWithParam<SimulationCase> {
+  protected:
+    void SetUp() override {
+        run_ = &RunOf(GetParam());
+        ASSERT_TRUE(run_->Failure.empty()) << run_->Failure;
+    }
+
+    const SimulationCase& Case() const { return GetParam(); }
+    const CaseRun& Run() const { return *run_; }
+
+  private:
+    // Made by the first test of the case; the tests of a case run in one process of the test
+    // binary (tests/firmware/CMakeLists.txt groups them by case), so the board runs once a case.
+    static const CaseRun& RunOf(const SimulationCase& c) {
+        static std::map<std::string, CaseRun> runs;
+        auto found = runs.find(c.Name);
+        if (found == runs.end()) {
+            found = runs.emplace(c.Name, RunCase(c)).first;
+        }
+        return found->second;
+    }
+
+    const CaseRun* run_ = nullptr;
+};
+
+std::string CaseName(const testing::TestParamInfo<SimulationCase>& info) {
+    return info.param.Name;
+}
+
+std::vector<SimulationCase> CasesWhere(bool (*keep)(const SimulationCase&)) {
+    std::vector<SimulationCase> cases = Cases();
+    cases.erase(std::remove_if(cases.begin(), cases.end(),
+                               [&](const SimulationCase& c) { return !keep(c); }),
+                cases.end());
+    return cases;
+}
+
+bool Hangs(const SimulationCase& c) {
+    return c.Hang != 0;
+}
+bool RunsOn(const SimulationCase& c) {
+    return c.Hang == 0;
+}
+
+// ---- Every case: the start after each reset ---------------------------------------------------
+
+class FirmwareSimulation : public SimulatedCase {};
+
+// OSCCAL from W after word 0x1FF, bit 0 (FOSC4, Fosc/4 on GP2) always clear.
+TEST_P(FirmwareSimulation, OsccalFromTheCalibrationWord) {
     const unsigned calibration =
-        c.CalibrationWord == kErasedCalibration ? 0xFE : (c.CalibrationWord & 0xFE);
-    ASSERT_FALSE(run.Resets.empty());
-    for (const sim::ProcessorReset& reset : run.Resets) {
+        Case().CalibrationWord == kErasedCalibration ? 0xFE : (Case().CalibrationWord & 0xFE);
+    ASSERT_FALSE(Run().Run.Resets.empty());
+    for (const sim::ProcessorReset& reset : Run().Run.Resets) {
         EXPECT_EQ(reset.Osccal, calibration);
     }
-    ExpectCleanBus(bus);
-    const std::size_t watchdogResets = static_cast<std::size_t>(
-        std::count_if(run.Resets.begin(), run.Resets.end(),
-                      [](const sim::ProcessorReset& reset) { return reset.Watchdog; }));
-    EXPECT_EQ(watchdogResets, c.Hang == 0 ? 0u : setUps.size() - 1);
+}
 
-    // The set-up on the bus with its read-back, every byte acknowledged.
-    const std::vector<std::string> expected =
-        ExpectedSetUp(sample.P1, sample.P2, sample.DividerCode);
-    for (std::size_t s = 0; s < setUps.size(); ++s) {
-        const auto& transfers = setUps[s];
+TEST_P(FirmwareSimulation, BusFreedBeforeEachSetUp) {
+    ExpectCleanBus(Run().Bus);
+}
+
+INSTANTIATE_TEST_SUITE_P(SampleFirmware, FirmwareSimulation, testing::ValuesIn(Cases()), CaseName);
+
+// ---- The set-up on the bus ------------------------------------------------------------------
+
+// The cases whose every set-up runs to its end.
+class CompleteSetUps : public SimulatedCase {};
+
+TEST_P(CompleteSetUps, OnTheBusWithItsReadBackEveryByteAcknowledged) {
+    for (std::size_t s = 0; s < Run().SetUps.size(); ++s) {
         SCOPED_TRACE("set-up " + std::to_string(s + 1));
-        if (c.Hang == kPllATransfer) {
-            // Up to the PLL A transfer, which the watchdog reset cuts short; the recovery of
-            // the next set-up ends it.
-            const std::size_t cut = 10;
-            ASSERT_GE(transfers.size(), cut + 1);
-            ExpectTransfers(transfers, 0,
-                            std::vector<std::string>(expected.begin(), expected.begin() + cut),
-                            "set-up");
-            EXPECT_EQ(sim::HexBytes(transfers[cut]).substr(0, 11), "C0 1A FF FF");
-            EXPECT_EQ(transfers.size(), cut + 1);
-            continue;
-        }
-        ExpectTransfers(transfers, 0, expected, "set-up");
+        ExpectTransfers(Run().SetUps[s], 0, Run().Expected, "set-up");
     }
-    if (c.Hang != 0) {
-        // The watchdog resets the hung PIC, which runs the whole set-up again.
-        ASSERT_GE(setUps.size(), 2u);
-        EXPECT_TRUE(edges.empty()) << "the key output stays off";
-        const std::uint64_t hung = setUps[0].back().StartCycle;
-        const std::uint64_t again = bus.Recoveries[1].Cycle;
-        EXPECT_GT(again - hung, kStartWaitCycles + 1'000'000)
-            << "the watchdog waits far longer than the longest stretch without a clear";
-        std::cout << "[ sim    ] " << c.Name << ": " << options.Cycles << " cycles; "
-                  << setUps.size() << " set-ups, " << watchdogResets
-                  << " watchdog resets; the next set-up's bus recovery " << again - hung
-                  << " cycles after the hang\n";
-        return;
+}
+
+INSTANTIATE_TEST_SUITE_P(SampleFirmware, CompleteSetUps,
+                         testing::ValuesIn(CasesWhere([](const SimulationCase& c) {
+                             return c.Hang != kPllATransfer;
+                         })),
+                         CaseName);
+
+// The set-up hangs in the PLL A transfer with SCL low.
+class SetUpsCutShort : public SimulatedCase {};
+
+// Up to the PLL A transfer, which the watchdog reset cuts short; the recovery of the next
+// set-up ends it.
+TEST_P(SetUpsCutShort, OnTheBusUpToTheHungTransfer) {
+    const std::size_t cut = 10;
+    const std::vector<std::string> beforeCut(Run().Expected.begin(), Run().Expected.begin() + cut);
+    for (std::size_t s = 0; s < Run().SetUps.size(); ++s) {
+        const auto& transfers = Run().SetUps[s];
+        SCOPED_TRACE("set-up " + std::to_string(s + 1));
+        ASSERT_GE(transfers.size(), cut + 1);
+        ExpectTransfers(transfers, 0, beforeCut, "set-up");
+        EXPECT_EQ(sim::HexBytes(transfers[cut]).substr(0, 11), "C0 1A FF FF");
+        EXPECT_EQ(transfers.size(), cut + 1);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(SampleFirmware, SetUpsCutShort,
+                         testing::ValuesIn(CasesWhere([](const SimulationCase& c) {
+                             return c.Hang == kPllATransfer;
+                         })),
+                         CaseName);
+
+// ---- A hung PIC -------------------------------------------------------------------------------
+
+class HungFirmware : public SimulatedCase {};
+
+// The watchdog resets the hung PIC, which runs the whole set-up again.
+TEST_P(HungFirmware, WatchdogResetRunsTheSetUpAgain) {
+    const CaseRun& r = Run();
+    ASSERT_GE(r.SetUps.size(), 2u);
+    EXPECT_EQ(r.WatchdogResets, r.SetUps.size() - 1);
+    EXPECT_TRUE(r.Edges.empty()) << "the key output stays off";
+    const std::uint64_t hung = r.SetUps[0].back().StartCycle;
+    const std::uint64_t again = r.Bus.Recoveries[1].Cycle;
+    EXPECT_GT(again - hung, kStartWaitCycles + 1'000'000)
+        << "the watchdog waits far longer than the longest stretch without a clear";
+    std::cout << "[ sim    ] " << Case().Name << ": " << r.Cycles << " cycles; " << r.SetUps.size()
+              << " set-ups, " << r.WatchdogResets
+              << " watchdog resets; the next set-up's bus recovery " << again - hung
+              << " cycles after the hang\n";
+}
+
+INSTANTIATE_TEST_SUITE_P(SampleFirmware, HungFirmware, testing::ValuesIn(CasesWhere(Hangs)),
+                         CaseName);
+
+// ---- A firmware that runs on: the synthesizer set up once -------------------------------------
+
+class SetUpOnce : public SimulatedCase {
+  protected:
+    void SetUp() override {
+        SimulatedCase::SetUp();
+        if (HasFatalFailure()) {
+            return;
+        }
+        ASSERT_GE(Transfers().size(), Run().Expected.size());
     }
 
-    const auto& transfers = setUps[0];
-    EXPECT_EQ(setUps.size(), 1u) << "one set-up";
-    ASSERT_GE(transfers.size(), expected.size());
-    for (const sim::RegisterAccess& write : run.Writes) {
+    const std::vector<sim::BusTransfer>& Transfers() const { return Run().SetUps[0]; }
+    std::uint64_t SetUpEnd() const { return Transfers()[Run().Expected.size() - 1].EndCycle; }
+    sim::Clk0Setting Clk0() const {
+        return sim::Clk0FromRegisters(Run().Run.Registers,
+                                      Run().Sample.Report["reference_mhz"].Number());
+    }
+};
+
+TEST_P(SetUpOnce, NoWatchdogResetAndOneSetUp) {
+    EXPECT_EQ(Run().WatchdogResets, 0u);
+    EXPECT_EQ(Run().SetUps.size(), 1u) << "one set-up";
+}
+
+TEST_P(SetUpOnce, WritesOnlyRegistersOfThe10PinPackage) {
+    for (const sim::RegisterAccess& write : Run().Run.Writes) {
         EXPECT_EQ(WritableRegisters().count(write.Register), 1u)
             << "register " << write.Register << " is not one of the 10-pin package";
     }
-    const sim::Clk0Setting clk0 =
-        sim::Clk0FromRegisters(run.Registers, sample.Report["reference_mhz"].Number());
+}
+
+TEST_P(SetUpOnce, RegistersHoldThePatchedClk0) {
+    const sim::Clk0Setting clk0 = Clk0();
+    const auto& registers = Run().Run.Registers;
     EXPECT_TRUE(clk0.On());
-    EXPECT_EQ(clk0.Feedback.P1, sample.P1);
-    EXPECT_EQ(clk0.Feedback.P2, sample.P2);
+    EXPECT_EQ(clk0.Feedback.P1, Run().Sample.P1);
+    EXPECT_EQ(clk0.Feedback.P2, Run().Sample.P2);
     EXPECT_EQ(clk0.Feedback.P3, 0xFFFFFu);
-    EXPECT_EQ(run.Registers[44], sample.DividerCode);
+    EXPECT_EQ(registers[44], Run().Sample.DividerCode);
     EXPECT_EQ(clk0.MultiSynth.P1, 256u) << "MultiSynth 0 divides by (256 + 512) / 128 = 6";
     EXPECT_EQ(clk0.MultiSynth.P2, 0u);
     EXPECT_EQ(clk0.MultiSynth.P3, 1u);
-    EXPECT_EQ(run.Registers[16], 0x4Fu);
-    EXPECT_EQ(run.Registers[3], 0xFEu) << "CLK0 enabled last";
+    EXPECT_EQ(registers[16], 0x4Fu);
+    EXPECT_EQ(registers[3], 0xFEu) << "CLK0 enabled last";
     for (unsigned r = 17; r <= 23; ++r) {
-        EXPECT_EQ(run.Registers[r], 0x80u) << "output driver " << r << " powered down";
+        EXPECT_EQ(registers[r], 0x80u) << "output driver " << r << " powered down";
     }
+}
 
-    // The PLLs get at least 10 ms after their reset before the first lock poll, and again
-    // after the sticky bits are cleared, before they are checked.
+// The PLLs get at least 10 ms after their reset before the first lock poll, and again after the
+// sticky bits are cleared, before they are checked.
+TEST_P(SetUpOnce, PllsSettleBeforeTheLockPolls) {
+    const auto& transfers = Transfers();
     for (const char* before : {"C0 B1 AC", "C0 01 00"}) {
         const auto at = std::find_if(transfers.begin(), transfers.end(),
                                      [&](const sim::BusTransfer& t) { return Matches(t, before); });
@@ -317,55 +466,93 @@ TEST_P(FirmwareSimulation, PinsShowTheSetUpAndTheKeying) {
         ASSERT_NE(at + 1, transfers.end());
         EXPECT_GE((at + 1)->StartCycle - at->EndCycle, 10'000u) << "pause after " << before;
     }
+}
 
-    // CLK0 from the registers, exactly the frequency the tool reports.
+// CLK0 from the registers, exactly the frequency the tool reports.
+TEST_P(SetUpOnce, Clk0IsTheFrequencyTheToolReports) {
+    const sim::Clk0Setting clk0 = Clk0();
     ASSERT_TRUE(clk0.OutputMhz);
-    EXPECT_EQ(*clk0.OutputMhz, sample.Report["achieved_frequency_mhz"].Number());
+    EXPECT_EQ(*clk0.OutputMhz, Run().Sample.Report["achieved_frequency_mhz"].Number());
+    std::cout << "[ sim    ] " << Case().Name << ": P1 " << clk0.Feedback.P1 << " P2 0x" << std::hex
+              << clk0.Feedback.P2 << std::dec << " R " << clk0.RCode << ", " << *clk0.OutputMhz
+              << " MHz\n";
+}
 
-    const std::uint64_t setUpEnd = transfers[expected.size() - 1].EndCycle;
+TEST_P(SetUpOnce, KeyOffDuringTheSetUp) {
+    const std::uint64_t setUpEnd = SetUpEnd();
     EXPECT_LT(setUpEnd, kSetUpCycles);
-    for (const sim::KeyEdge& edge : edges) {
+    for (const sim::KeyEdge& edge : Run().Edges) {
         EXPECT_GT(edge.Cycle, setUpEnd) << "the key output stays off during the set-up";
     }
+}
 
-    if (c.Mode == Keying::ExternalKey) {
-        // The steps after the set-up that are not bounce appear inverted on GP2 within 15
-        // cycles: a pass of the key loop takes 8 or 9, then the write (key closed = GP3 low =
-        // carrier on). After each change the key is ignored for 5 ms. No check on the bus.
-        EXPECT_EQ(transfers.size(), expected.size()) << "no check with external keying";
-        std::vector<GpioExpectation> followed;
-        for (const GpioExpectation& step : c.KeyInput) {
-            if (step.Followed) {
-                EXPECT_GT(step.Cycle, setUpEnd);
-                followed.push_back(step);
-            }
+INSTANTIATE_TEST_SUITE_P(SampleFirmware, SetUpOnce, testing::ValuesIn(CasesWhere(RunsOn)),
+                         CaseName);
+
+// ---- External keying ----------------------------------------------------------------------------
+
+class ExternalKeying : public SetUpOnce {};
+
+// The steps after the set-up that are not bounce appear inverted on GP2 within 15 cycles: a pass
+// of the key loop takes 8 or 9, then the write (key closed = GP3 low = carrier on). After each
+// change the key is ignored for 5 ms. No check on the bus.
+TEST_P(ExternalKeying, KeyFollowedWithItsDebounce) {
+    const std::vector<sim::KeyEdge>& edges = Run().Edges;
+    const std::uint64_t setUpEnd = SetUpEnd();
+    EXPECT_EQ(Transfers().size(), Run().Expected.size()) << "no check with external keying";
+    std::vector<GpioExpectation> followed;
+    for (const GpioExpectation& step : Case().KeyInput) {
+        if (step.Followed) {
+            EXPECT_GT(step.Cycle, setUpEnd);
+            followed.push_back(step);
         }
-        ASSERT_EQ(edges.size(), followed.size());
-        std::uint64_t slowest = 0;
-        for (std::size_t i = 0; i < edges.size(); ++i) {
-            EXPECT_EQ(edges[i].On, !followed[i].High) << "step " << i;
-            EXPECT_GE(edges[i].Cycle, followed[i].Cycle);
-            slowest = std::max(slowest, edges[i].Cycle - followed[i].Cycle);
-        }
-        EXPECT_LE(slowest, 15u);
-        std::cout << "[ sim    ] " << c.Name << ": " << options.Cycles << " cycles; set-up done at "
-                  << setUpEnd << "; " << edges.size() << " key steps followed within " << slowest
-                  << " cycles, the bounce ignored\n";
-        return;
     }
+    ASSERT_EQ(edges.size(), followed.size());
+    std::uint64_t slowest = 0;
+    for (std::size_t i = 0; i < edges.size(); ++i) {
+        EXPECT_EQ(edges[i].On, !followed[i].High) << "step " << i;
+        EXPECT_GE(edges[i].Cycle, followed[i].Cycle);
+        slowest = std::max(slowest, edges[i].Cycle - followed[i].Cycle);
+    }
+    EXPECT_LE(slowest, 15u);
+    std::cout << "[ sim    ] " << Case().Name << ": " << Run().Cycles << " cycles; set-up done at "
+              << setUpEnd << "; " << edges.size() << " key steps followed within " << slowest
+              << " cycles, the bounce ignored\n";
+}
 
-    // Beacon: the identification to its last tone (if on), 24 units pause, 240 units carrier,
-    // the check, 12 off; the whole cycle once, and the first run of the next one.
-    EXPECT_EQ(sample.Report["ident_enabled"].Boolean, c.IdentOn);
+INSTANTIATE_TEST_SUITE_P(SampleFirmware, ExternalKeying,
+                         testing::ValuesIn(CasesWhere([](const SimulationCase& c) {
+                             return RunsOn(c) && c.Mode == Keying::ExternalKey;
+                         })),
+                         CaseName);
+
+// ---- The beacon -------------------------------------------------------------------------------
+
+class RunningBeacon : public SetUpOnce {};
+
+// The identification to its last tone (if on), 24 units pause, 240 units carrier, the check,
+// 12 off; the whole cycle once, and the first run of the next one.
+TEST_P(RunningBeacon, CycleOfIdentificationPausesAndCarrier) {
+    const SimulationCase& c = Case();
+    EXPECT_EQ(Run().Sample.Report["ident_enabled"].Boolean, c.IdentOn);
     if (c.IdentOn) {
-        EXPECT_EQ(sample.Report["morse_bits"].Text, c.IdentUnits) << "the tool's Morse units";
+        EXPECT_EQ(Run().Sample.Report["morse_bits"].Text, c.IdentUnits) << "the tool's Morse units";
     }
     const std::string cycle = BeaconCycle(c);
-    const std::uint64_t cycles = ExpectKeyFollows(edges, setUpEnd, cycle);
+    const std::uint64_t cycles = ExpectKeyFollows(Run().Edges, SetUpEnd(), cycle);
     const double unit = static_cast<double>(cycles) / static_cast<double>(UnitsToCover(cycle));
     EXPECT_NEAR(unit, kUnitCycles, 0.01 * kUnitCycles);
+    const std::size_t identUnits = c.IdentOn ? SentIdentification(c.IdentUnits).size() : 0;
+    std::cout << "[ sim    ] " << c.Name << ": " << Run().Cycles << " cycles; set-up done at "
+              << SetUpEnd() << "; beacon cycle " << cycle.size() << " units (identification "
+              << identUnits << "), unit " << unit / 1000 << " ms\n";
+}
 
-    // The check after the carrier: the read-back, with the key off, before the gap's end.
+// The check after the carrier: the read-back, with the key off, before the gap's end.
+TEST_P(RunningBeacon, CheckRightAfterTheCarrier) {
+    const std::vector<sim::KeyEdge>& edges = Run().Edges;
+    const auto& transfers = Transfers();
+    const std::size_t setUpLength = Run().Expected.size();
     auto carrierEnd = edges.end();
     for (auto e = edges.begin(); e != edges.end() && e + 1 != edges.end(); ++e) {
         if (e->On && (e + 1)->Cycle - e->Cycle > 200 * kUnitCycles) {
@@ -374,28 +561,25 @@ TEST_P(FirmwareSimulation, PinsShowTheSetUpAndTheKeying) {
         }
     }
     ASSERT_NE(carrierEnd, edges.end());
-    const std::size_t check =
-        ExpectTransfers(transfers, expected.size(),
-                        ExpectedCheck(sample.P1, sample.P2, sample.DividerCode), "check");
+    const PatchedSample& sample = Run().Sample;
+    const std::size_t check = ExpectTransfers(
+        transfers, setUpLength, ExpectedCheck(sample.P1, sample.P2, sample.DividerCode), "check");
     ASSERT_LE(check, transfers.size());
     EXPECT_EQ(check, transfers.size()) << "one check in the cycle";
-    const std::uint64_t checkStart = transfers[expected.size()].StartCycle;
+    const std::uint64_t checkStart = transfers[setUpLength].StartCycle;
     const std::uint64_t checkEnd = transfers[check - 1].EndCycle;
     EXPECT_GE(checkStart, carrierEnd->Cycle);
     EXPECT_LT(checkStart - carrierEnd->Cycle, 100u) << "right after the carrier";
     EXPECT_LT(checkEnd - checkStart, kCheckCycles);
-    const std::size_t identUnits = c.IdentOn ? SentIdentification(c.IdentUnits).size() : 0;
-    std::cout << "[ sim    ] " << c.Name << ": " << options.Cycles << " cycles; set-up done at "
-              << setUpEnd << "; beacon cycle " << cycle.size() << " units (identification "
-              << identUnits << "), unit " << unit / 1000 << " ms; check " << checkEnd - checkStart
-              << " cycles; P1 " << clk0.Feedback.P1 << " P2 0x" << std::hex << clk0.Feedback.P2
-              << std::dec << " R " << clk0.RCode << ", " << *clk0.OutputMhz << " MHz\n";
+    std::cout << "[ sim    ] " << Case().Name << ": check " << checkEnd - checkStart << " cycles, "
+              << checkStart - carrierEnd->Cycle << " cycles after the carrier\n";
 }
 
-INSTANTIATE_TEST_SUITE_P(SampleFirmware, FirmwareSimulation, testing::ValuesIn(Cases()),
-                         [](const testing::TestParamInfo<SimulationCase>& info) {
-                             return std::string(info.param.Name);
-                         });
+INSTANTIATE_TEST_SUITE_P(SampleFirmware, RunningBeacon,
+                         testing::ValuesIn(CasesWhere([](const SimulationCase& c) {
+                             return RunsOn(c) && c.Mode == Keying::Beacon;
+                         })),
+                         CaseName);
 
 // The PIC10F206 has a comparator on GP0-GP2 that is on after every reset; the PIC10F202 that
 // the other runs simulate has none. gpsim's PIC10F204 has it: the firmware's start, which lies
