@@ -15,6 +15,7 @@
 #include <iostream>
 #include <map>
 #include <set>
+#include <stdexcept>
 
 #include "beacon_run.h"
 #include "sim/synthesizer_registers.h"
@@ -256,15 +257,19 @@ void PatchAndRun(const SimulationCase& c, const testing::TestPartResultArray& fa
                       [](const sim::ProcessorReset& reset) { return reset.Watchdog; }));
 }
 
-// The failures of patching and running are kept with the run, so that every test of the case
-// reports them, not only the one that happened to run it.
+// The failures and exceptions of patching and running are kept with the run, so that every
+// test of the case reports them, not only the one that happened to run it.
 CaseRun RunCase(const SimulationCase& c) {
     CaseRun r;
     testing::TestPartResultArray failures;
     {
         testing::ScopedFakeTestPartResultReporter reporter(
             testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &failures);
-        PatchAndRun(c, failures, r);
+        try {
+            PatchAndRun(c, failures, r);
+        } catch (const std::exception& error) {
+            r.Failure = std::string("exception while patching and running: ") + error.what() + "\n";
+        }
     }
     for (int i = 0; i < failures.size(); ++i) {
         const testing::TestPartResult& failure = failures.GetTestPartResult(i);
