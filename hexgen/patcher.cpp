@@ -13,8 +13,11 @@ void WriteLowByte(std::string& record, std::size_t offset, std::uint8_t byte) {
     record.replace(offset, 2, HexText(byte, 2));
 }
 
-void ApplySwitch(std::string& record, const PatchPoint& point,
-                 const std::filesystem::path& templatePath) {
+// The switch word is looked up in the record as it stands now: the checksum that the first
+// switch wrote may have overwritten the end of a record too short for its byte count.
+void ApplySwitch(std::string& record, PatchPoint point, const std::filesystem::path& templatePath) {
+    const std::size_t found = record.find(point.Word);
+    point.Offset = found == std::string::npos ? std::nullopt : std::optional(found);
     record.replace(Require(point, templatePath), kWordChars, kNopWord);  // the GOTO becomes a NOP
     UpdateRecordChecksum(record);
 }
