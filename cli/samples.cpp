@@ -1,22 +1,12 @@
 #include "cli/samples.h"
 
-#include <system_error>
-
 #include "core/errors.h"
+#include "core/program_files.h"
 
 namespace wendalux::cli {
 
 std::filesystem::path InstalledSamples() {
-    std::error_code error;
-    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
-    if (!error) {
-        const std::filesystem::path beside =
-            (program.parent_path() / WENDALUX_SAMPLES_FROM_BINDIR).lexically_normal();
-        if (std::filesystem::is_directory(beside, error)) {
-            return beside;
-        }
-    }
-    return WENDALUX_SAMPLES_DIR;
+    return FilesOfThisProgram().Samples;
 }
 
 std::string InitHint() {

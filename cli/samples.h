@@ -5,9 +5,8 @@
 
 namespace wendalux::cli {
 
-// The installed samples (init.txt and Wendalux.txt): beside the program as the installation
-// lays them out (bin/../share/wendalux), so that an installation under another prefix finds its
-// own; else where the build installs them.
+// The samples (init.txt and Wendalux.txt) of the running program: its installation's, or its
+// build tree's (core/program_files.h).
 std::filesystem::path InstalledSamples();
 
 // Said where a working folder lacks its files: "wendalux-cli init" makes one from the samples.

@@ -8,6 +8,8 @@
 #include <random>
 #include <system_error>
 
+#include <fcntl.h>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -101,6 +103,42 @@ constexpr int InjectedFault() {
 }
 #endif
 
+// link(2), which FAT and exFAT do not have (EPERM). Returns 0 or the errno.
+int HardLink(const std::filesystem::path& from, const std::filesystem::path& to) {
+#ifdef WENDALUX_WRITE_FAULTS
+    if (gFault.noHardLinks) {
+        return EPERM;
+    }
+#endif
+    return ::link(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+}
+
+// A rename that fails with EEXIST rather than replace a file that is there. Returns 0 or the
+// errno; EINVAL where the file system does not know the flag.
+int RenameWithoutReplacing(const std::filesystem::path& from, const std::filesystem::path& to) {
+#ifdef WENDALUX_WRITE_FAULTS
+    if (gFault.noRenameWithoutReplacing) {
+        return EINVAL;
+    }
+#endif
+#ifdef RENAME_NOREPLACE
+    return ::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0 ? 0
+                                                                                            : errno;
+#else
+    (void)from;
+    (void)to;
+    return EINVAL;
+#endif
+}
+
+bool LacksTheCall(int error) {
+    return error == EINVAL || error == ENOSYS || error == ENOTSUP || error == EOPNOTSUPP;
+}
+
+bool LacksHardLinks(int error) {
+    return error == EPERM || LacksTheCall(error);
+}
+
 std::filesystem::path TemporaryPathBeside(const std::filesystem::path& target) {
     static std::mt19937_64 generator{std::random_device{}()};
     std::filesystem::path temporary = target;
@@ -139,6 +177,46 @@ void RefuseReadOnlyTarget(const WriteTarget& target) {
     }
 }
 
+// What stands at a path that is no regular file, for a message: „ein Ordner“.
+const char* KindOfNonRegular(const struct stat& status) {
+    if (S_ISDIR(status.st_mode)) {
+        return "ein Ordner";
+    }
+    if (S_ISFIFO(status.st_mode)) {
+        return "eine benannte Pipe (FIFO)";
+    }
+    if (S_ISCHR(status.st_mode) || S_ISBLK(status.st_mode)) {
+        return "eine Gerätedatei";
+    }
+    if (S_ISSOCK(status.st_mode)) {
+        return "ein Socket";
+    }
+    return "keine gewöhnliche Datei";
+}
+
+// Only a regular file is replaced: a rename over a FIFO, a device (/dev/null as root) or a
+// socket would put a plain file in its place, and one over a folder fails late.
+void RefuseNonRegularTarget(const WriteTarget& target) {
+    struct stat status {};
+    if (::stat(target.Real.c_str(), &status) != 0 || S_ISREG(status.st_mode)) {
+        return;
+    }
+    throw FileError(target.Named, "Die Datei " + QuoteTarget(target) +
+                                      " kann nicht geschrieben werden: dort steht " +
+                                      KindOfNonRegular(status) +
+                                      ", und ersetzt wird nur eine gewöhnliche Datei. Es wurde "
+                                      "nichts geschrieben.");
+}
+
+// A target resolved and checked before anything is written: a link that leads nowhere, a
+// read-only file or folder and anything but a regular file are refused.
+WriteTarget CheckedWriteTarget(const std::filesystem::path& path) {
+    WriteTarget target = ResolveWriteTarget(path);
+    RefuseNonRegularTarget(target);
+    RefuseReadOnlyTarget(target);
+    return target;
+}
+
 // The owner and mode of the file being replaced, where there is one.
 std::optional<struct stat> ExistingFileStatus(const std::filesystem::path& target) {
     struct stat status {};
@@ -155,8 +233,17 @@ int TakeOwnerAndMode(std::FILE* file, const struct stat& earlier) {
     if (::fchown(descriptor, earlier.st_uid, earlier.st_gid) != 0) {
         // EPERM: not allowed to give the file away; it stays the writer's.
     }
-    if (::fchmod(descriptor, earlier.st_mode & 07777) != 0) {
-        return errno != 0 ? errno : EIO;
+    const mode_t mode = earlier.st_mode & 07777;
+    if (::fchmod(descriptor, mode) != 0) {
+        const int error = errno != 0 ? errno : EIO;
+        // A file system without modes (FAT through FUSE) gives every file the same: nothing to
+        // keep.
+        struct stat created {};
+        const bool sameAlready =
+            ::fstat(descriptor, &created) == 0 && (created.st_mode & 07777) == mode;
+        if (!sameAlready && !LacksTheCall(error)) {
+            return error;
+        }
     }
     return 0;
 }
@@ -325,19 +412,55 @@ void UndoSet(std::vector<Staged>& set) {
     }
 }
 
-// A hard link to the target's earlier content; none when the target does not exist or the
-// file system cannot link.
-void KeepEarlier(Staged& staged) {
+// A copy of a file beside it, created anew with its mode: the earlier content kept where the
+// file system has no hard links. Returns 0 or the errno.
+int CopyBeside(const std::filesystem::path& from, const std::filesystem::path& to) {
+    errno = 0;
+    FileHandle in(std::fopen(from.c_str(), "rb"));
+    if (!in) {
+        return errno != 0 ? errno : EIO;
+    }
+    std::string content;
+    char buffer[16384];
+    for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, in.get())) > 0;) {
+        content.append(buffer, got);
+    }
+    if (std::ferror(in.get())) {
+        return EIO;
+    }
+    bool created = false;
+    const int error = WriteTemporary(to, content, ExistingFileStatus(from), created);
+    if (error != 0 && created) {
+        RemoveQuietly(to);
+    }
+    return error;
+}
+
+// A second name for the target's earlier content: a hard link, or a copy where the file system
+// has none (FAT, exFAT). Nothing when the target does not exist. Returns 0 or the errno.
+int KeepEarlier(Staged& staged) {
     std::error_code error;
     staged.Existed = std::filesystem::is_regular_file(staged.Target.Real, error);
     if (!staged.Existed) {
-        return;
+        return 0;
     }
     const std::filesystem::path earlier = TemporaryPathBeside(staged.Target.Real);
-    std::filesystem::create_hard_link(staged.Target.Real, earlier, error);
-    if (!error) {
+    int failure = HardLink(staged.Target.Real, earlier);
+    if (failure != 0 && LacksHardLinks(failure)) {
+        failure = CopyBeside(staged.Target.Real, earlier);
+    }
+    if (failure == 0) {
         staged.Earlier = earlier;
     }
+    return failure;
+}
+
+[[noreturn]] void ThrowKeepError(const WriteTarget& target, int errorNumber) {
+    throw FileError(target.Named, "Die Datei " + QuoteTarget(target) +
+                                      " wird nicht ersetzt: ihre bisherige Fassung lässt sich "
+                                      "nicht sichern, bis alle Dateien geschrieben sind (" +
+                                      DescribeSystemError(errorNumber) +
+                                      "). Es wurde nichts geschrieben.");
 }
 
 }  // namespace
@@ -348,8 +471,7 @@ void WriteFilesAtomically(std::span<const PendingFile> files) {
     std::vector<WriteTarget> targets;
     targets.reserve(files.size());
     for (const PendingFile& file : files) {
-        targets.push_back(ResolveWriteTarget(file.Path));
-        RefuseReadOnlyTarget(targets.back());
+        targets.push_back(CheckedWriteTarget(file.Path));
     }
     std::vector<Staged> set;
     set.reserve(files.size());
@@ -369,10 +491,15 @@ void WriteFilesAtomically(std::span<const PendingFile> files) {
         }
         staged.Temporary = temporary;
     }
+    // With more than one file, each earlier content is kept until all are renamed, so that a
+    // rename that fails can put back those before it.
     for (Staged& staged : set) {
-        if (set.size() > 1) {
-            KeepEarlier(staged);
+        if (const int error = set.size() > 1 ? KeepEarlier(staged) : 0) {
+            UndoSet(set);
+            ThrowKeepError(staged.Target, error);
         }
+    }
+    for (Staged& staged : set) {
         int error = InjectedFault();
         if (error == 0) {
             std::error_code renameError;
@@ -389,6 +516,73 @@ void WriteFilesAtomically(std::span<const PendingFile> files) {
     for (const Staged& staged : set) {
         RemoveQuietly(staged.Earlier);
     }
+}
+
+namespace {
+
+// Where the file system has neither a rename that refuses to replace nor hard links (exFAT
+// through FUSE, for one): the name is checked once more and the whole file renamed into place;
+// only a file that another program creates in that instant could be replaced.
+int RenameIfStillFree(const std::filesystem::path& from, const std::filesystem::path& to) {
+    std::error_code error;
+    if (std::filesystem::symlink_status(to, error).type() !=
+        std::filesystem::file_type::not_found) {
+        return EEXIST;
+    }
+    std::filesystem::rename(from, to, error);
+    return error.value();
+}
+
+}  // namespace
+
+bool CreateFileAtomically(const std::filesystem::path& path, std::string_view content) {
+    StartCountingWriteSteps();
+    std::error_code error;
+    // A link that leads nowhere counts as there: writing through it would create a file
+    // elsewhere.
+    if (std::filesystem::symlink_status(path, error).type() !=
+        std::filesystem::file_type::not_found) {
+        return false;
+    }
+    const WriteTarget target{path, path};
+    RefuseReadOnlyTarget(target);
+    const std::filesystem::path temporary = TemporaryPathBeside(path);
+    bool created = false;
+    if (const int failure = WriteTemporary(temporary, content, std::nullopt, created)) {
+        if (created) {
+            RemoveQuietly(temporary);
+        }
+        ThrowWriteError(target, failure);
+    }
+    int failure = RenameWithoutReplacing(temporary, path);
+    if (LacksTheCall(failure)) {
+        failure = HardLink(temporary, path);
+        if (LacksHardLinks(failure)) {
+            failure = RenameIfStillFree(temporary, path);
+        }
+    }
+    RemoveQuietly(temporary);
+    if (failure == EEXIST) {
+        return false;
+    }
+    if (failure != 0) {
+        ThrowWriteError(target, failure);
+    }
+    return true;
+}
+
+void RequireWritable(const std::filesystem::path& path) {
+    const WriteTarget target = CheckedWriteTarget(path);
+    // A file created beside the target and removed again: the folder exists and takes new
+    // files (not mounted read-only, not full of names).
+    const std::filesystem::path probe = TemporaryPathBeside(target.Real);
+    errno = 0;
+    const int descriptor = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (descriptor < 0) {
+        ThrowWriteError(target, errno != 0 ? errno : EIO);
+    }
+    ::close(descriptor);
+    RemoveQuietly(probe);
 }
 
 FileIdentity IdentityOf(const std::filesystem::path& path) {

@@ -21,9 +21,10 @@ std::vector<std::string> SplitLines(std::string_view text, std::size_t maxLines)
 // Writes content beside the target and renames it over the target, so that a failure never
 // leaves a half-written file and the earlier file survives intact. A target that is a symbolic
 // link is followed: the file it leads to is replaced (beside it), and the link stays. A file
-// that is replaced keeps its mode, and its owner and group where the system allows. Throws
-// FileError, before anything is written, for a link that leads nowhere and for a read-only file
-// or folder; otherwise when writing fails.
+// that is replaced keeps its mode, and its owner and group where the system allows. Only a
+// regular file is replaced. Throws FileError, before anything is written, for a link that leads
+// nowhere, a read-only file or folder, and a folder, FIFO, device or socket at the target;
+// otherwise when writing fails.
 void WriteFileAtomically(const std::filesystem::path& path, std::string_view content);
 
 // One file of a set written together.
@@ -33,9 +34,23 @@ struct PendingFile {
 };
 
 // Writes every file beside its target first, then renames them over their targets: all are
-// replaced or none is. Links, modes and owners as WriteFileAtomically. A rename that fails after
-// others succeeded puts their earlier content back. Throws FileError naming the file that failed.
+// replaced or none is. Links, modes, owners and refusals as WriteFileAtomically. A rename that
+// fails after others succeeded puts their earlier content back (kept as a hard link, or as a
+// copy where the file system has none, as FAT and exFAT). Throws FileError naming the file that
+// failed.
 void WriteFilesAtomically(std::span<const PendingFile> files);
+
+// Creates path with content unless something (a file, a link, a folder) has that name already:
+// the content is written beside it and then published under the name without replacing
+// anything, so that a failure never leaves a half-written file. Returns false, having written
+// nothing, when the name was taken. Works where the file system has no hard links (FAT, exFAT).
+// Throws FileError naming the file and the reason.
+bool CreateFileAtomically(const std::filesystem::path& path, std::string_view content);
+
+// Throws FileError, as WriteFileAtomically would, when path cannot be written: checked before
+// any work whose result would be lost (a link that leads nowhere, a read-only file or folder,
+// no regular file there, a folder that is missing or takes no new file).
+void RequireWritable(const std::filesystem::path& path);
 
 // A file as the system knows it: the same device and inode where it exists, else the same
 // path with links and "..", "." resolved as far as the path exists. Two paths with equal

@@ -13,6 +13,10 @@ namespace wendalux {
 struct WriteFaultInjection {
     int failAtStep = 0;
     int errorNumber = 0;
+    // The file system as FAT and exFAT are: link(2) fails with EPERM.
+    bool noHardLinks = false;
+    // A file system (or kernel) without renameat2's RENAME_NOREPLACE: it fails with EINVAL.
+    bool noRenameWithoutReplacing = false;
 };
 void SetWriteFaultInjection(WriteFaultInjection fault);
 // The number of low-level steps WriteFileAtomically takes for content.

@@ -18,11 +18,7 @@
 
 #include "core/errors.h"
 #include "core/number_parser.h"
-
-#ifndef WENDALUX_INSTALLED_BOARD_MODULE
-#define WENDALUX_INSTALLED_BOARD_MODULE "/usr/lib/wendalux/libwendalux_board.so"
-#define WENDALUX_BOARD_MODULE_IN_PREFIX "lib/wendalux/libwendalux_board.so"
-#endif
+#include "core/program_files.h"
 
 extern char** environ;
 
@@ -213,8 +209,7 @@ void RequirePrograms(const SimulationOptions& options) {
     }
     if (access(options.BoardModule.c_str(), R_OK) != 0) {
         throw SimulationError("Platinenmodell " + QuotePath(options.BoardModule) +
-                              " nicht gefunden: es gehört zum Paket wendalux-cli; bitte neu "
-                              "installieren.");
+                              " nicht gefunden: " + MissingBoardModuleAdvice(FilesOfThisProgram()));
     }
     if (!SafeInScript(options.BoardModule.string())) {
         throw SimulationError("Platinenmodell " + QuotePath(options.BoardModule) +
@@ -430,23 +425,8 @@ std::filesystem::path InstalledGpsim() {
     return "/usr/bin/gpsim";
 }
 
-// The path the build configured; for a tree installed with another prefix (cmake --install
-// --prefix ~/.local), the same place relative to the running program's folder.
 std::filesystem::path InstalledBoardModule() {
-    const std::filesystem::path configured = WENDALUX_INSTALLED_BOARD_MODULE;
-    std::error_code error;
-    if (std::filesystem::exists(configured, error)) {
-        return configured;
-    }
-    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
-    if (!error) {
-        const std::filesystem::path beside =
-            program.parent_path().parent_path() / WENDALUX_BOARD_MODULE_IN_PREFIX;
-        if (std::filesystem::exists(beside, error)) {
-            return beside;
-        }
-    }
-    return configured;
+    return FilesOfThisProgram().BoardModule;
 }
 
 SimulationRun RunSimulation(const HexMemory& image, const SimulationOptions& options) {

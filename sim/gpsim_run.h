@@ -25,10 +25,8 @@ class SimulationError : public std::runtime_error {
 
 constexpr std::uint64_t kCyclesPerSecond = 1'000'000;  // one instruction cycle is 1 us at 4 MHz
 
-// Where the shipped program finds gpsim and the board module: the module at the path the build
-// configured (CMAKE_INSTALL_FULL_LIBDIR/wendalux), or at the same place below the running
-// program's prefix when the tree was installed elsewhere. Tests name the build tree's module in
-// SimulationOptions instead.
+// Where the running program finds gpsim and the board module: the module of its installation or
+// of its build tree (core/program_files.h). Tests may name another module in SimulationOptions.
 std::filesystem::path InstalledGpsim();
 std::filesystem::path InstalledBoardModule();
 

@@ -9,6 +9,7 @@
 #include <system_error>
 #include <vector>
 
+#include "core/program_files.h"
 #include "ui/command_line.h"
 #include "ui/first_paint_quit.h"
 #include "ui/form1.h"
@@ -21,19 +22,6 @@ std::filesystem::path CurrentFolder() {
     std::error_code error;
     std::filesystem::path directory = std::filesystem::current_path(error);
     return error ? std::filesystem::path(".") : directory;
-}
-
-// The installed samples: beside the program as the installation lays them out (so that an
-// installation under another prefix finds its own), else where the build put them.
-std::filesystem::path SampleFolder() {
-    const std::filesystem::path beside =
-        std::filesystem::path(QCoreApplication::applicationDirPath().toStdString()) /
-        WENDALUX_SAMPLES_FROM_BINDIR;
-    std::error_code error;
-    if (std::filesystem::is_directory(beside, error)) {
-        return beside.lexically_normal();
-    }
-    return WENDALUX_SAMPLES_DIR;
 }
 
 }  // namespace
@@ -80,7 +68,8 @@ int main(int argc, char** argv) {
     try {
         const char* home = std::getenv("HOME");
         folder = wendalux::ChooseWorkingFolder(command.Folder, CurrentFolder(),
-                                               home != nullptr ? home : "", SampleFolder());
+                                               home != nullptr ? home : "",
+                                               wendalux::FilesOfThisProgram().Samples);
     } catch (const std::exception& failure) {
         // Also on standard error, for a start from a terminal.
         std::fprintf(stderr, "wendalux: %s\n", failure.what());
