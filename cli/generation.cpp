@@ -114,38 +114,6 @@ void TakeOptions(const CliOptions& options, GenerationInputs& inputs) {
     values.ExternalKeying = options.ExternalKey;
 }
 
-void RefuseOutputsOverInputs(const RunPaths& paths) {
-    struct Named {
-        const char* Role;
-        std::filesystem::path Path;
-    };
-    std::vector<Named> inputs = {{"die Vorlage", paths.Template},
-                                 {"die Einstellungsdatei", paths.Settings}};
-    std::vector<Named> outputs = {{"-o/--output", paths.Output}};
-    if (paths.Wav) {
-        outputs.push_back({"--wav", *paths.Wav});
-    }
-    for (std::size_t i = 0; i < outputs.size(); ++i) {
-        const FileIdentity output = IdentityOf(outputs[i].Path);
-        for (const Named& input : inputs) {
-            if (output == IdentityOf(input.Path)) {
-                throw UsageError(std::string(outputs[i].Role) + " " + QuotePath(outputs[i].Path) +
-                                 " ist " + input.Role + " " + QuotePath(input.Path) +
-                                 "; sie würde überschrieben. Bitte eine andere Ausgabedatei "
-                                 "nennen.");
-            }
-        }
-        for (std::size_t j = 0; j < i; ++j) {
-            if (output == IdentityOf(outputs[j].Path)) {
-                throw UsageError(std::string(outputs[i].Role) + " " + QuotePath(outputs[i].Path) +
-                                 " ist dieselbe Datei wie " + outputs[j].Role + " " +
-                                 QuotePath(outputs[j].Path) +
-                                 "; bitte zwei verschiedene Dateien nennen.");
-            }
-        }
-    }
-}
-
 void RefuseSilentSound(const MorseBitString& morse, const std::string& ident) {
     if (morse.Bits.find('1') != std::string::npos) {
         return;
@@ -170,6 +138,40 @@ void WriteOutputs(const RunPaths& paths, GenerationResult& result) {
 }
 
 }  // namespace
+
+void CheckOutputs(const std::vector<NamedFile>& outputs, const std::vector<NamedFile>& inputs,
+                  bool written) {
+    for (std::size_t i = 0; i < outputs.size(); ++i) {
+        const NamedFile& output = outputs[i];
+        const FileIdentity identity = IdentityOf(output.Path);
+        for (const NamedFile& input : inputs) {
+            if (identity == IdentityOf(input.Path)) {
+                throw UsageError(output.Role + " " + QuotePath(output.Path) + " ist " + input.Role +
+                                 " " + QuotePath(input.Path) +
+                                 "; sie würde überschrieben. Bitte eine andere Ausgabedatei "
+                                 "nennen.");
+            }
+        }
+        for (std::size_t j = 0; j < i; ++j) {
+            if (identity == IdentityOf(outputs[j].Path)) {
+                throw UsageError(output.Role + " " + QuotePath(output.Path) +
+                                 " ist dieselbe Datei wie " + outputs[j].Role + " " +
+                                 QuotePath(outputs[j].Path) +
+                                 "; bitte zwei verschiedene Dateien nennen.");
+            }
+        }
+    }
+    if (!written) {
+        return;
+    }
+    for (const NamedFile& output : outputs) {
+        RequireWritable(output.Path);
+    }
+}
+
+std::vector<NamedFile> TemplateAndSettings(const RunPaths& paths) {
+    return {{"die Vorlage", paths.Template}, {"die Einstellungsdatei", paths.Settings}};
+}
 
 std::string DescribeInputs(const GenerationInputs& inputs) {
     const ImageInputs& values = inputs.Values;
@@ -245,7 +247,11 @@ GenerationInputs GatherInputs(const CliOptions& options, const RunPaths& paths,
 GenerationResult RunGeneration(const CliOptions& options) {
     RequireWorkingDirectory(options.WorkingDirectory);
     const RunPaths paths = ResolvePaths(options);
-    RefuseOutputsOverInputs(paths);
+    std::vector<NamedFile> outputs = {{"-o/--output", paths.Output}};
+    if (paths.Wav) {
+        outputs.push_back({"--wav", *paths.Wav});
+    }
+    CheckOutputs(outputs, TemplateAndSettings(paths), !options.DryRun);
 
     GenerationResult result;
     result.Inputs = GatherInputs(options, paths, true);

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "cli/options.h"
 #include "hexgen/generation.h"
@@ -49,6 +50,21 @@ TemplateRecords ReadTemplateOf(const RunPaths& paths);
 
 // The -C folder must be a folder; throws FileError.
 void RequireWorkingDirectory(const std::filesystem::path& directory);
+
+// A file a command reads or writes, with its role for messages: "die Vorlage", "--vcd".
+struct NamedFile {
+    std::string Role;
+    std::filesystem::path Path;
+};
+
+// Before any work: refuses an output that is one of the inputs or another output (UsageError),
+// then, where they will be written, each output that cannot be (FileError, as the writer would
+// refuse it).
+void CheckOutputs(const std::vector<NamedFile>& outputs, const std::vector<NamedFile>& inputs,
+                  bool written);
+
+// The template and the settings file of a run, as CheckOutputs takes them.
+std::vector<NamedFile> TemplateAndSettings(const RunPaths& paths);
 
 // "Eingaben: Referenz 25 MHz (…), Frequenz …, Korrekturfaktor … (…)", for a refusal.
 std::string DescribeInputs(const GenerationInputs& inputs);

@@ -96,25 +96,36 @@ int ParseUnitMs(std::string_view option, std::string_view text) {
     return static_cast<int>(*value);
 }
 
+// "no-answer, sda-low, no-lock und upset=SEKUNDEN": the words of simulate --fault.
+std::string FaultWords() {
+    std::string words;
+    for (std::size_t i = 0; i < std::size(sim::kFaults); ++i) {
+        const sim::FaultEntry& fault = sim::kFaults[i];
+        words += i == 0 ? "" : i + 1 == std::size(sim::kFaults) ? " und " : ", ";
+        words += fault.Word;
+        words += fault.Kind == sim::Fault::Upset ? "=SEKUNDEN" : "";
+    }
+    return words;
+}
+
 FaultOption ParseFault(std::string_view option, std::string_view text) {
-    FaultOption fault{std::string(text), std::string(text), 0};
-    if (text == "no-answer" || text == "sda-low" || text == "no-lock") {
-        return fault;
+    const std::string word(text.substr(0, text.find('=')));
+    const sim::FaultEntry* fault = sim::FindFault(word.c_str());
+    const bool hasTime = word.size() < text.size();
+    if (!fault || hasTime != (fault->Kind == sim::Fault::Upset)) {
+        throw UsageError(std::string(option) + " " + QuoteText(text) +
+                         ": unbekannter Fehler; gültig sind " + FaultWords());
     }
-    if (text.starts_with("upset=")) {
-        const std::optional<double> seconds = ParseStrictDecimal(text.substr(6));
+    FaultOption parsed{std::string(text), fault->Kind, 0};
+    if (fault->Kind == sim::Fault::Upset) {
+        const std::optional<double> seconds = ParseStrictDecimal(text.substr(word.size() + 1));
         if (!seconds || !(*seconds > 0 && *seconds <= 600)) {
-            throw UsageError(std::string(option) + " " + QuoteText(text) +
-                             ": die Zeit nach upset= muss eine Dezimalzahl über 0 bis 600 "
-                             "Sekunden sein");
+            throw UsageError(std::string(option) + " " + QuoteText(text) + ": die Zeit nach " +
+                             word + "= muss eine Dezimalzahl über 0 bis 600 Sekunden sein");
         }
-        fault.Kind = "upset";
-        fault.UpsetSeconds = *seconds;
-        return fault;
+        parsed.UpsetSeconds = *seconds;
     }
-    throw UsageError(std::string(option) + " " + QuoteText(text) +
-                     ": unbekannter Fehler; gültig sind no-answer, sda-low, no-lock und "
-                     "upset=SEKUNDEN");
+    return parsed;
 }
 
 // "1000:0,1080:1": from 1000 ms on the key closed (input low), from 1080 ms open again.
@@ -144,6 +155,21 @@ std::vector<KeyPatternStep> ParseKeyPattern(std::string_view option, std::string
     return steps;
 }
 
+// The width of an option's help lines, as the texts of the table are wrapped.
+constexpr std::size_t kOptionHelpWidth = 52;
+
+// "nur simulate: no-answer (niemand antwortet an 0x60), …, oder upset=SEKUNDEN (…)".
+std::string FaultHelp() {
+    std::string text = "nur simulate:";
+    for (std::size_t i = 0; i < std::size(sim::kFaults); ++i) {
+        const sim::FaultEntry& fault = sim::kFaults[i];
+        text += i == 0 ? " " : i + 1 == std::size(sim::kFaults) ? " oder " : ", ";
+        text += std::string(fault.Word) + (fault.Kind == sim::Fault::Upset ? "=SEKUNDEN" : "") +
+                " (" + fault.Meaning + ")";
+    }
+    return WrapWords(text, kOptionHelpWidth);
+}
+
 // One option: how it is typed (long name, short letter, the name of its value), its place and
 // lines in the help, the commands that take it, and what it does with the value.
 enum class HelpGroup { Files, Inputs, Switches };
@@ -154,6 +180,8 @@ struct OptionEntry {
     unsigned Use;           // the OptionGroup it belongs to
     std::string_view Help;  // lines after the first are indented to the help column
     void (*Apply)(CliOptions& options, std::string_view name, const std::string& value);
+    // Where the help follows a table of its own: it makes the text, wrapped as Help is.
+    std::string (*MakeHelp)() = nullptr;
 };
 
 // In the order of the help.
@@ -265,11 +293,9 @@ constexpr OptionEntry kOptions[] = {
     {{"--fault", 0, "FEHLER"},
      HelpGroup::Switches,
      kSimulateOptions,
-     "nur simulate: no-answer (niemand antwortet an 0x60),\n"
-     "sda-low (SDA auf low), no-lock (PLL A rastet nie\n"
-     "ein) oder upset=SEKUNDEN (die Register zu der Zeit\n"
-     "wieder im Einschaltzustand)",
-     [](CliOptions& o, std::string_view n, const std::string& v) { o.Fault = ParseFault(n, v); }},
+     "",
+     [](CliOptions& o, std::string_view n, const std::string& v) { o.Fault = ParseFault(n, v); },
+     FaultHelp},
     {{"--key-pattern", 0, "MUSTER"},
      HelpGroup::Switches,
      kSimulateOptions,
@@ -423,7 +449,8 @@ std::vector<HelpPiece> GroupHelp(HelpGroup group) {
     std::vector<HelpPiece> pieces;
     for (const OptionEntry& entry : kOptions) {
         if (entry.Group == group) {
-            pieces.push_back(OptionPiece(entry.Spec, std::string(entry.Help)));
+            pieces.push_back(OptionPiece(
+                entry.Spec, entry.MakeHelp ? entry.MakeHelp() : std::string(entry.Help)));
         }
     }
     return pieces;

@@ -10,6 +10,7 @@
 
 #include "core/arguments.h"
 #include "core/help_document.h"
+#include "sim/board_files.h"
 
 namespace wendalux::cli {
 
@@ -41,10 +42,10 @@ enum OptionGroup : unsigned {
     kSimulateOptions = 1u << 9,      // --seconds, --vcd, --fault, --key-pattern
 };
 
-// simulate --fault: what goes wrong on the simulated board.
+// simulate --fault: what goes wrong on the simulated board (a word of sim::kFaults).
 struct FaultOption {
-    std::string Text;         // as typed
-    std::string Kind;         // no-answer, sda-low, no-lock, upset
+    std::string Text;  // as typed
+    sim::Fault Kind = sim::Fault::None;
     double UpsetSeconds = 0;  // with upset
 };
 

@@ -5,8 +5,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <span>
 
 #include "cli/json_writer.h"
+#include "cli/report.h"
 #include "core/errors.h"
 #include "core/file_io.h"
 #include "core/number_parser.h"
@@ -57,38 +59,8 @@ std::vector<sim::KeyStep> KeyInputOf(const CliOptions& options, const Inspection
     return steps;
 }
 
-bool SameFile(const std::filesystem::path& a, const std::filesystem::path& b) {
-    std::error_code error;
-    if (std::filesystem::exists(a, error) && std::filesystem::exists(b, error)) {
-        return std::filesystem::equivalent(a, b, error);
-    }
-    const auto normal = [](const std::filesystem::path& p) {
-        std::error_code e;
-        return std::filesystem::weakly_canonical(std::filesystem::absolute(p), e);
-    };
-    return normal(a) == normal(b);
-}
-
-void RefuseVcdOverInputs(const std::filesystem::path& vcd, const RunPaths& paths) {
-    for (const auto& [role, input] : {std::pair{"die gelesene Datei", paths.Inspected},
-                                      std::pair{"die Vorlage", paths.Template},
-                                      std::pair{"die Einstellungsdatei", paths.Settings}}) {
-        if (SameFile(vcd, input)) {
-            throw UsageError("--vcd " + QuotePath(vcd) + " ist " + role + " " + QuotePath(input) +
-                             "; sie würde überschrieben. Bitte eine andere Ausgabedatei nennen.");
-        }
-    }
-}
-
 sim::Fault FaultOf(const CliOptions& options) {
-    if (!options.Fault) {
-        return sim::Fault::None;
-    }
-    const std::string& kind = options.Fault->Kind;
-    return kind == "no-answer" ? sim::Fault::NoAnswer
-           : kind == "sda-low" ? sim::Fault::SdaLow
-           : kind == "no-lock" ? sim::Fault::NoLock
-                               : sim::Fault::Upset;
+    return options.Fault ? options.Fault->Kind : sim::Fault::None;
 }
 
 std::string Seconds(std::uint64_t cycles) {
@@ -103,32 +75,33 @@ std::string Ms(double cycles) {
     return text;
 }
 
-constexpr std::size_t kValueColumn = 16;
-
-std::string Line(const std::string& label, const std::string& value) {
-    std::string line = label + ":";
-    std::size_t visible = 0;
-    for (const char byte : line) {
-        visible += (static_cast<unsigned char>(byte) & 0xC0) == 0x80 ? 0 : 1;
-    }
-    line.append(visible < kValueColumn ? kValueColumn - visible : 1, ' ');
-    return line + value + "\n";
+const char* FaultName(sim::Fault fault) {
+    const sim::FaultEntry* entry = sim::FindFault(fault);
+    return entry ? entry->Word : "keiner";
 }
 
-const char* FaultName(sim::Fault fault) {
-    switch (fault) {
-        case sim::Fault::NoAnswer:
-            return "no-answer";
-        case sim::Fault::SdaLow:
-            return "sda-low";
-        case sim::Fault::NoLock:
-            return "no-lock";
-        case sim::Fault::Upset:
-            return "upset";
-        case sim::Fault::None:
-            break;
+// A report's lists show this many entries, then how many more there are.
+constexpr std::size_t kListedEntries = 50;
+// JSON arrays hold this many entries; the key NAME_total gives how many there are.
+constexpr std::size_t kJsonEntries = 1000;
+
+// "  … und 5645 weitere Einrichtungen", after the entries listed.
+std::string MoreLine(std::size_t total, std::size_t listed, std::string_view what) {
+    return total > listed ? "  … und " + std::to_string(total - listed) + " weitere " +
+                                std::string(what) + "\n"
+                          : std::string();
+}
+
+// Texts joined by "; ", at most kListedEntries, then how many more.
+std::string JoinedList(const std::vector<std::string>& texts) {
+    std::string joined;
+    for (std::size_t i = 0; i < texts.size() && i < kListedEntries; ++i) {
+        joined += (i == 0 ? "" : "; ") + texts[i];
     }
-    return "keiner";
+    if (texts.size() > kListedEntries) {
+        joined += " und " + std::to_string(texts.size() - kListedEntries) + " weitere";
+    }
+    return joined;
 }
 
 std::string ResetsText(const sim::SimulationRun& run) {
@@ -137,6 +110,10 @@ std::string ResetsText(const sim::SimulationRun& run) {
     }
     std::string text;
     for (std::size_t i = 1; i < run.Resets.size(); ++i) {
+        if (i > kListedEntries) {
+            text += " und " + std::to_string(run.Resets.size() - i) + " weitere";
+            break;
+        }
         text += (text.empty() ? "" : ", ") +
                 std::string(run.Resets[i].Watchdog ? "Watchdog-Reset" : "Reset") + " bei " +
                 Seconds(run.Resets[i].Cycle);
@@ -181,6 +158,26 @@ std::string JsonCount(std::uint64_t value) {
     return std::to_string(value);
 }
 
+// The key with the first kJsonEntries of the rendered items; where there are more, NAME_total
+// after it gives their number.
+template <typename Item, typename Render>
+void AddListed(JsonObject& json, const std::string& name, std::span<const Item> items,
+               Render render) {
+    std::vector<std::string> rendered;
+    for (std::size_t i = 0; i < items.size() && i < kJsonEntries; ++i) {
+        rendered.push_back(render(items[i]));
+    }
+    json.Add(name, JsonArray(rendered));
+    if (items.size() > kJsonEntries) {
+        json.Add(name + "_total", JsonCount(items.size()));
+    }
+}
+
+std::vector<std::string> FirstEntries(const std::vector<std::string>& texts) {
+    return {texts.begin(),
+            texts.begin() + static_cast<std::ptrdiff_t>(std::min(texts.size(), kJsonEntries))};
+}
+
 // CLK0 on at the end, at exactly the frequency the image's constants give.
 bool FrequencyMatches(const SimulationResult& result) {
     const sim::Clk0Setting& clk0 = result.Analysis.Clk0;
@@ -205,6 +202,20 @@ std::string RunLines(const SimulationResult& result) {
     if (run.StoppedAt) {
         report += Line("Angehalten", "gpsim hielt das Programm bei " + Seconds(*run.StoppedAt) +
                                          " an: " + run.StopReason);
+    }
+    if (run.StatusAfterEnd) {
+        const int status = *run.StatusAfterEnd;
+        report += Line("Hinweis", "gpsim endete nach dem Ende des Laufs mit " +
+                                      (status > 128 ? "Signal " + std::to_string(status - 128)
+                                                    : "Status " + std::to_string(status)) +
+                                      "; der Lauf ist vollständig aufgezeichnet");
+    }
+    if (run.RecordsCutAt) {
+        report += Line("Aufzeichnung",
+                       "nach " + std::to_string(sim::kMaxRecords) +
+                           " Pinwechseln und Registerzugriffen bei " + Seconds(*run.RecordsCutAt) +
+                           " gekürzt: Bus und Tastausgang sind bis dahin ausgewertet, CLK0 aus "
+                           "den Registern am Ende");
     }
     if (run.CalibrationAdded) {
         report += Line("Kalibrierwort", "ergänzt: 0C24 (MOVLW 0x24, wie ab Werk)");
@@ -239,7 +250,7 @@ std::string CheckLines(const sim::BeaconAnalysis& analysis) {
         checks.begin(), checks.end(), [](const sim::Check& check) { return check.Clean; }));
     std::string report = Line("Prüfungen", std::to_string(checks.size()) + ", davon " +
                                                std::to_string(clean) + " ohne Befund");
-    for (std::size_t c = 0; c < checks.size(); ++c) {
+    for (std::size_t c = 0; c < checks.size() && c < kListedEntries; ++c) {
         const sim::Check& check = checks[c];
         report += "  " + std::to_string(c + 1) + ". ab " + Seconds(check.StartCycle) + ", " +
                   Ms(static_cast<double>(check.EndCycle - check.StartCycle)) + ", " +
@@ -247,13 +258,13 @@ std::string CheckLines(const sim::BeaconAnalysis& analysis) {
                   std::to_string(check.RegistersRead) + " Register gelesen: " +
                   (check.Clean ? "ohne Befund" : FindingsText(check.Findings)) + "\n";
     }
-    return report;
+    return report + MoreLine(checks.size(), kListedEntries, "Prüfungen");
 }
 
 std::string SetUpLines(const sim::BeaconAnalysis& analysis) {
     std::string report;
     report += Line("Einrichtungen", std::to_string(analysis.SetUps.size()));
-    for (std::size_t s = 0; s < analysis.SetUps.size(); ++s) {
+    for (std::size_t s = 0; s < analysis.SetUps.size() && s < kListedEntries; ++s) {
         const sim::SetUp& setUp = analysis.SetUps[s];
         report += "  " + std::to_string(s + 1) + ". ab " + Seconds(setUp.StartCycle) + " bis " +
                   Seconds(setUp.EndCycle) + ", " +
@@ -261,11 +272,14 @@ std::string SetUpLines(const sim::BeaconAnalysis& analysis) {
                        ? std::string("keine Übertragung (nur Takte auf SCL)")
                        : Counted(setUp.Transfers.size(), "Übertragung", "Übertragungen")) +
                   (setUp.EnablesClk0 ? ", CLK0 freigegeben" : ", CLK0 nicht freigegeben") + "\n";
-        for (const sim::BusTransfer& transfer : setUp.Transfers) {
+        for (std::size_t t = 0; t < setUp.Transfers.size() && t < kListedEntries * 2; ++t) {
+            const sim::BusTransfer& transfer = setUp.Transfers[t];
             report += "     " + sim::HexBytes(transfer) +
                       (transfer.Complete ? "" : " (abgebrochen)") + "\n";
         }
+        report += MoreLine(setUp.Transfers.size(), kListedEntries * 2, "Übertragungen");
     }
+    report += MoreLine(analysis.SetUps.size(), kListedEntries, "Einrichtungen");
     if (analysis.SetUps.empty()) {
         report += "  keine: die Firmware beginnt keine Übertragung auf dem Bus\n";
     }
@@ -293,7 +307,9 @@ std::vector<std::vector<sim::FaultIndication>> GroupsByCount(
 // period, the sample firmware's meaning of the count, and the set-up retried.
 std::string IndicationLines(const sim::BeaconAnalysis& analysis) {
     std::string report;
-    for (const auto& groups : GroupsByCount(analysis.FaultIndications)) {
+    const auto byCount = GroupsByCount(analysis.FaultIndications);
+    for (std::size_t kind = 0; kind < byCount.size() && kind < kListedEntries; ++kind) {
+        const auto& groups = byCount[kind];
         const sim::FaultIndication& first = groups.front();
         std::string text = Counted(groups.size(), "Gruppe", "Gruppen") + " zu " +
                            Counted(first.Flashes, "Blinkzeichen", "Blinkzeichen") + " (an " +
@@ -312,6 +328,10 @@ std::string IndicationLines(const sim::BeaconAnalysis& analysis) {
             Line("Bedeutung", meaning.empty() ? "kein Fehlercode der Beispiel-Firmware"
                                               : "in der Beispiel-Firmware Fehler " +
                                                     std::to_string(first.Flashes) + ": " + meaning);
+    }
+    if (byCount.size() > kListedEntries) {
+        report += Line("Fehleranzeige", "und " + std::to_string(byCount.size() - kListedEntries) +
+                                            " weitere Arten von Gruppen");
     }
     if (!analysis.FaultIndications.empty() && analysis.SetUps.size() > 1) {
         const std::size_t retries = analysis.SetUps.size() - 1;
@@ -366,7 +386,8 @@ std::string FaultLines(const sim::SimulationRun& run, const sim::BeaconAnalysis&
     std::string unacknowledged;
     for (const sim::UnacknowledgedByte& byte : analysis.Unacknowledged) {
         unacknowledged += (unacknowledged.empty() ? "" : "; ") + std::string("Byte ") +
-                          std::to_string(byte.Index + 1) + " von " + byte.Transfer + " bei " +
+                          std::to_string(byte.Index + 1) + " von " +
+                          sim::HexBytes(analysis.Bus.Transfers[byte.TransferIndex]) + " bei " +
                           Seconds(byte.Cycle);
         if (unacknowledged.size() > 300) {
             unacknowledged += " …";
@@ -377,11 +398,8 @@ std::string FaultLines(const sim::SimulationRun& run, const sim::BeaconAnalysis&
                                         ? "keine"
                                         : std::to_string(analysis.Unacknowledged.size()) +
                                               " Bytes: " + unacknowledged);
-    std::string faults;
-    for (const std::string& fault : analysis.BusFaults) {
-        faults += (faults.empty() ? "" : "; ") + fault;
-    }
-    report += Line("Busfehler", faults.empty() ? "keine" : faults);
+    report +=
+        Line("Busfehler", analysis.BusFaults.empty() ? "keine" : JoinedList(analysis.BusFaults));
     report += Line("Resets", ResetsText(run));
     for (const std::uint64_t upset : run.Upsets) {
         report += UpsetLines(upset, analysis);
@@ -439,6 +457,11 @@ std::string KeyLines(const sim::BeaconAnalysis& analysis) {
                  Ms(key.UnitCycles) + ", " +
                      ReadableDecimal(std::round(sim::WordsPerMinute(key.UnitCycles) * 10) / 10) +
                      " Wörter pro Minute");
+    } else if (key.IdentificationUnits > sim::kMaxIdentificationUnits) {
+        report += Line("Kennung",
+                       "nicht gelesen: vor dem Träger stehen " +
+                           std::to_string(key.IdentificationUnits) + " Einheiten, mehr als die " +
+                           std::to_string(sim::kMaxIdentificationUnits) + " einer Kennung");
     } else if (!analysis.FaultIndications.empty() && analysis.KeyOnOutsideIndications == 0) {
         report += Line("Kennung", "nie gesendet: der Tastausgang zeigt nur die Fehleranzeige");
     } else if (key.Cycle.empty()) {
@@ -485,72 +508,74 @@ void AddRunKeys(JsonObject& json, const SimulationResult& result) {
     json.Add("calibration_word_added", JsonBool(run.CalibrationAdded));
     json.Add("stopped_at_cycle", run.StoppedAt ? JsonCount(*run.StoppedAt) : "null");
     json.Add("stop_reason", run.StoppedAt ? JsonString(run.StopReason) : "null");
+    // Only where they apply, so that the report of a usual run keeps its keys.
+    if (run.RecordsCutAt) {
+        json.Add("records_cut_at_cycle", JsonCount(*run.RecordsCutAt));
+    }
+    if (run.StatusAfterEnd) {
+        json.Add("gpsim_status_after_end",
+                 JsonCount(static_cast<std::uint64_t>(*run.StatusAfterEnd)));
+    }
 }
 
 void AddSetUpKeys(JsonObject& json, const sim::BeaconAnalysis& analysis) {
-    std::vector<std::string> setUps;
-    for (const sim::SetUp& setUp : analysis.SetUps) {
+    AddListed(json, "setups", std::span(analysis.SetUps), [](const sim::SetUp& setUp) {
         JsonObject item;
         item.Add("start_cycle", JsonCount(setUp.StartCycle));
         item.Add("end_cycle", JsonCount(setUp.EndCycle));
-        std::vector<std::string> transfers;
-        for (const sim::BusTransfer& transfer : setUp.Transfers) {
-            transfers.push_back(sim::HexBytes(transfer) + (transfer.Complete ? "" : " …"));
-        }
-        item.Add("transfers", JsonStringArray(transfers));
+        AddListed(item, "transfers", std::span(setUp.Transfers),
+                  [](const sim::BusTransfer& transfer) {
+                      return JsonString(sim::HexBytes(transfer) + (transfer.Complete ? "" : " …"));
+                  });
         item.Add("enables_clk0", JsonBool(setUp.EnablesClk0));
         item.Add("keyed_from_cycle", setUp.KeyedFrom ? JsonCount(*setUp.KeyedFrom) : "null");
-        setUps.push_back(item.Render());
-    }
-    json.Add("setups", JsonArray(setUps));
-    std::vector<std::string> checks;
-    for (const sim::Check& check : analysis.Checks) {
+        return item.Render();
+    });
+    AddListed(json, "checks", std::span(analysis.Checks), [](const sim::Check& check) {
         JsonObject item;
         item.Add("start_cycle", JsonCount(check.StartCycle));
         item.Add("end_cycle", JsonCount(check.EndCycle));
         item.Add("transfers", JsonCount(check.Transfers));
         item.Add("registers_read", JsonCount(check.RegistersRead));
         item.Add("clean", JsonBool(check.Clean));
-        item.Add("findings", JsonStringArray(check.Findings));
-        checks.push_back(item.Render());
-    }
-    json.Add("checks", JsonArray(checks));
+        item.Add("findings", JsonStringArray(FirstEntries(check.Findings)));
+        return item.Render();
+    });
 }
 
 void AddFaultKeys(JsonObject& json, const sim::SimulationRun& run,
                   const sim::BeaconAnalysis& analysis) {
-    std::vector<std::string> unacknowledged;
-    for (const sim::UnacknowledgedByte& byte : analysis.Unacknowledged) {
+    AddListed(json, "unacknowledged", std::span(analysis.Unacknowledged),
+              [&](const sim::UnacknowledgedByte& byte) {
+                  JsonObject item;
+                  item.Add("cycle", JsonCount(byte.Cycle));
+                  item.Add("transfer",
+                           JsonString(sim::HexBytes(analysis.Bus.Transfers[byte.TransferIndex])));
+                  item.Add("byte", JsonCount(byte.Index));
+                  return item.Render();
+              });
+    AddListed(json, "bus_faults", std::span(analysis.BusFaults),
+              [](const std::string& fault) { return JsonString(fault); });
+    const auto resets = std::span(run.Resets).subspan(std::min<std::size_t>(run.Resets.size(), 1));
+    AddListed(json, "resets", resets, [](const sim::ProcessorReset& reset) {
         JsonObject item;
-        item.Add("cycle", JsonCount(byte.Cycle));
-        item.Add("transfer", JsonString(byte.Transfer));
-        item.Add("byte", JsonCount(byte.Index));
-        unacknowledged.push_back(item.Render());
-    }
-    json.Add("unacknowledged", JsonArray(unacknowledged));
-    json.Add("bus_faults", JsonStringArray(analysis.BusFaults));
-    std::vector<std::string> resets;
-    for (std::size_t i = 1; i < run.Resets.size(); ++i) {
-        JsonObject item;
-        item.Add("cycle", JsonCount(run.Resets[i].Cycle));
-        item.Add("watchdog", JsonBool(run.Resets[i].Watchdog));
-        resets.push_back(item.Render());
-    }
-    json.Add("resets", JsonArray(resets));
+        item.Add("cycle", JsonCount(reset.Cycle));
+        item.Add("watchdog", JsonBool(reset.Watchdog));
+        return item.Render();
+    });
     json.Add("watchdog_resets", JsonCount(run.WatchdogResets));
-    std::vector<std::string> groups;
-    for (const sim::FaultIndication& group : analysis.FaultIndications) {
-        JsonObject item;
-        item.Add("cycle", JsonCount(group.Cycle));
-        item.Add("flashes", JsonCount(group.Flashes));
-        item.Add("on_cycles", JsonCount(group.OnCycles));
-        item.Add("off_cycles", JsonCount(group.OffCycles));
-        item.Add("setup_cycle", JsonCount(group.SetUpCycle));
-        const std::string meaning = sim::SampleFaultMeaning(group.Flashes);
-        item.Add("sample_meaning", meaning.empty() ? "null" : JsonString(meaning));
-        groups.push_back(item.Render());
-    }
-    json.Add("fault_indication", JsonArray(groups));
+    AddListed(json, "fault_indication", std::span(analysis.FaultIndications),
+              [](const sim::FaultIndication& group) {
+                  JsonObject item;
+                  item.Add("cycle", JsonCount(group.Cycle));
+                  item.Add("flashes", JsonCount(group.Flashes));
+                  item.Add("on_cycles", JsonCount(group.OnCycles));
+                  item.Add("off_cycles", JsonCount(group.OffCycles));
+                  item.Add("setup_cycle", JsonCount(group.SetUpCycle));
+                  const std::string meaning = sim::SampleFaultMeaning(group.Flashes);
+                  item.Add("sample_meaning", meaning.empty() ? "null" : JsonString(meaning));
+                  return item.Render();
+              });
     json.Add("key_on_outside_fault_indication", JsonCount(analysis.KeyOnOutsideIndications));
 }
 
@@ -581,6 +606,9 @@ void AddKeyKeys(JsonObject& json, const sim::BeaconAnalysis& analysis) {
     json.Add("morse_code",
              key.Identification ? JsonString(key.Identification->DotsAndDashes) : "null");
     json.Add("morse_units", key.Identification ? JsonString(key.Identification->Units) : "null");
+    if (!key.Identification && key.IdentificationUnits > sim::kMaxIdentificationUnits) {
+        json.Add("ident_units_unread", JsonCount(key.IdentificationUnits));
+    }
     json.Add("unit_ms", key.UnitCycles > 0 ? JsonNumber(key.UnitCycles / 1000) : "null");
     json.Add("words_per_minute",
              key.UnitCycles > 0 ? JsonNumber(sim::WordsPerMinute(key.UnitCycles)) : "null");
@@ -613,10 +641,14 @@ SimulationResult SimulateImage(const CliOptions& options, const SimulatorPaths& 
         result.Vcd = options.WorkingDirectory.empty() || options.VcdPath->is_absolute()
                          ? *options.VcdPath
                          : options.WorkingDirectory / *options.VcdPath;
-        RefuseVcdOverInputs(*result.Vcd, inspection.Paths);
+        // Checked before gpsim runs: a file that cannot be written would cost the whole run.
+        std::vector<NamedFile> inputs = TemplateAndSettings(inspection.Paths);
+        inputs.insert(inputs.begin(), {"die gelesene Datei", inspection.Paths.Inspected});
+        CheckOutputs({{"--vcd", *result.Vcd}}, inputs, true);
     }
     const double seconds = options.Seconds ? options.Seconds->Value : DefaultSeconds(inspection);
-    if (options.Fault && options.Fault->Kind == "upset" && options.Fault->UpsetSeconds >= seconds) {
+    if (options.Fault && options.Fault->Kind == sim::Fault::Upset &&
+        options.Fault->UpsetSeconds >= seconds) {
         throw UsageError("--fault " + QuoteText(options.Fault->Text) +
                          ": die Zeit liegt nicht vor dem Ende der Simulation (" +
                          ShortestDecimal(seconds) + " s, --seconds)");

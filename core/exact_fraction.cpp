@@ -7,7 +7,7 @@
 namespace wendalux {
 namespace {
 
-__extension__ typedef unsigned __int128 Wide;
+using Wide = WideUnsigned;
 
 int BitLength(Wide value) {
     int bits = 0;
@@ -16,35 +16,6 @@ int BitLength(Wide value) {
         ++bits;
     }
     return bits;
-}
-
-// value * 2^exponent, rounded once to the nearest double; sticky marks a non-zero remainder
-// below value's last bit.
-double RoundToDouble(Wide value, bool sticky, int exponent) {
-    const int bits = BitLength(value);
-    if (bits > 64) {
-        const int drop = bits - 64;
-        const Wide dropped = value & ((Wide{1} << drop) - 1);
-        sticky = sticky || dropped != 0;
-        value >>= drop;
-        exponent += drop;
-    }
-    auto top = static_cast<std::uint64_t>(value);
-    if (sticky) {
-        top |= 1;  // far below the rounding position of a 53-bit mantissa
-    }
-    return std::ldexp(static_cast<double>(top), exponent);
-}
-
-// numerator * 2^exponent / denominator, rounded once. The numerator is first scaled to 126 bits
-// so that the quotient carries far more bits than a double keeps.
-double RoundedQuotient(Wide numerator, int exponent, std::uint64_t denominator) {
-    if (numerator == 0) {
-        return 0;
-    }
-    const int shift = 126 - BitLength(numerator);
-    numerator <<= shift;
-    return RoundToDouble(numerator / denominator, numerator % denominator != 0, exponent - shift);
 }
 
 // A positive finite double as a whole mantissa times a power of two, exactly.
@@ -69,6 +40,42 @@ void RequireNonZero(std::uint64_t value) {
 }
 
 }  // namespace
+
+// The quotient is carried to 64 bits at least, beyond the 53 of a double, and a non-zero
+// remainder or dropped bit is kept as a sticky bit far below the rounding position; the
+// conversion of those 64 bits to double then rounds once, to nearest even.
+double RoundedQuotient(Wide numerator, int exponent, Wide denominator) {
+    if (denominator == 0 || BitLength(denominator) > 126) {
+        throw std::invalid_argument("a denominator of 0 or of more than 126 bits");
+    }
+    if (numerator == 0) {
+        return 0;
+    }
+    // Scaled up first, so that one division mostly gives the 64 bits.
+    const int shift = 127 - BitLength(numerator);
+    numerator <<= shift;
+    exponent -= shift;
+    Wide quotient = numerator / denominator;
+    Wide remainder = numerator % denominator;
+    while (BitLength(quotient) < 64) {
+        remainder <<= 1;  // below 2^127: the denominator has at most 126 bits
+        const bool bit = remainder >= denominator;
+        quotient = quotient << 1 | (bit ? 1 : 0);
+        remainder -= bit ? denominator : 0;
+        --exponent;
+    }
+    bool sticky = remainder != 0;
+    if (const int drop = BitLength(quotient) - 64; drop > 0) {
+        sticky = sticky || (quotient & ((Wide{1} << drop) - 1)) != 0;
+        quotient >>= drop;
+        exponent += drop;
+    }
+    auto top = static_cast<std::uint64_t>(quotient);
+    if (sticky) {
+        top |= 1;
+    }
+    return std::ldexp(static_cast<double>(top), exponent);
+}
 
 double ExactScaledFraction(double value, std::uint64_t numerator, std::uint64_t denominator) {
     RequireNonZero(denominator);

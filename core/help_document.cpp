@@ -1,5 +1,7 @@
 #include "core/help_document.h"
 
+#include <algorithm>
+
 namespace wendalux {
 namespace {
 
@@ -61,6 +63,37 @@ HelpPiece OperandPiece(std::string operand, std::string text) {
 
 HelpPiece ExitStatusPiece(int status, std::string text) {
     return Piece(HelpPiece::Kind::ExitStatus, std::to_string(status), std::move(text));
+}
+
+std::string WrapWords(std::string_view text, std::size_t width) {
+    const auto visible = [](std::string_view part) {
+        std::size_t length = 0;
+        for (const char byte : part) {
+            length += (static_cast<unsigned char>(byte) & 0xC0) == 0x80 ? 0 : 1;
+        }
+        return length;
+    };
+    std::string wrapped;
+    std::size_t lineLength = 0;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        const std::size_t end = std::min(text.find(' ', at), text.size());
+        const std::string_view word = text.substr(at, end - at);
+        at = end + 1;
+        if (word.empty()) {
+            continue;
+        }
+        if (lineLength > 0 && lineLength + 1 + visible(word) > width) {
+            wrapped += '\n';
+            lineLength = 0;
+        } else if (lineLength > 0) {
+            wrapped += ' ';
+            ++lineLength;
+        }
+        wrapped += word;
+        lineLength += visible(word);
+    }
+    return wrapped;
 }
 
 std::string RenderHelpText(const HelpDocument& help) {

@@ -5,6 +5,7 @@
 // their man pages, so the two cannot drift apart.
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/arguments.h"
@@ -40,6 +41,10 @@ HelpPiece IndentedParagraph(std::string text);
 HelpPiece OptionPiece(const OptionSpec& option, std::string text);
 HelpPiece OperandPiece(std::string operand, std::string text);
 HelpPiece ExitStatusPiece(int status, std::string text);
+
+// Words wrapped into lines of at most width characters (UTF-8 sequences count as one), broken
+// only at blanks; a word longer than the width stands on a line of its own.
+std::string WrapWords(std::string_view text, std::size_t width);
 
 // The --help text: "Aufruf: " and the usage lines, then the sections, each heading after a
 // blank line and followed by a colon, descriptions at kHelpColumn.

@@ -137,18 +137,10 @@ std::uint64_t SynthesizerParameter(double value) {
     return static_cast<std::uint64_t>(value);
 }
 
-// P1 + 512 + P2 / P3 over 128, the PLL's multiple of the corrected reference, as numerator and
-// denominator of whole numbers.
-struct PllFraction {
-    std::uint64_t Numerator = 0;    // (P1 + 512) * P3 + P2
-    std::uint64_t Denominator = 0;  // 128 * P3
-};
-
-PllFraction PllFractionOf(const SynthesizerData& data) {
-    const std::uint64_t p1 = SynthesizerParameter(data.P1);
-    const std::uint64_t p2 = SynthesizerParameter(data.P2);
-    const std::uint64_t p3 = WholeNumber(data.P3, 1, kMaxSynthesizerParameter);
-    return {(p1 + 512) * p3 + p2, 128 * p3};
+// The PLL's multiple of the corrected reference.
+DividerFraction PllFractionOf(const SynthesizerData& data) {
+    return DividerFractionOf(SynthesizerParameter(data.P1), SynthesizerParameter(data.P2),
+                             WholeNumber(data.P3, 1, kMaxSynthesizerParameter));
 }
 
 // The same fraction over the output divider too: the output's multiple of the corrected
@@ -159,12 +151,16 @@ struct FeedbackFraction {
 };
 
 FeedbackFraction FeedbackFractionOf(const SynthesizerData& data) {
-    const PllFraction pll = PllFractionOf(data);
+    const DividerFraction pll = PllFractionOf(data);
     const std::uint64_t divider = WholeNumber(data.Divider, 1, kLargestDivider);
     return {pll.Numerator, pll.Denominator * divider};
 }
 
 }  // namespace
+
+DividerFraction DividerFractionOf(std::uint64_t p1, std::uint64_t p2, std::uint64_t p3) {
+    return {(p1 + 512) * p3 + p2, 128 * p3};
+}
 
 double AchievedFrequency(const SynthesizerData& data) {
     const FeedbackFraction fraction = FeedbackFractionOf(data);
@@ -172,7 +168,7 @@ double AchievedFrequency(const SynthesizerData& data) {
 }
 
 double PllFrequency(const SynthesizerData& data) {
-    const PllFraction fraction = PllFractionOf(data);
+    const DividerFraction fraction = PllFractionOf(data);
     return ExactScaledFraction(data.CorrectedReference, fraction.Numerator, fraction.Denominator);
 }
 
@@ -200,7 +196,7 @@ std::vector<std::string> SynthesizerWarnings(const SynthesizerData& data) {
     }
     // PLL ÷ corrected reference = (P1 + 512 + P2 / P3) / 128, compared in whole numbers:
     // ratio < r exactly when (P1 + 512) * P3 + P2 < r * 128 * P3.
-    const PllFraction fraction = PllFractionOf(data);
+    const DividerFraction fraction = PllFractionOf(data);
     const auto below = [&](double bound) {
         return fraction.Numerator < static_cast<std::uint64_t>(bound) * fraction.Denominator;
     };

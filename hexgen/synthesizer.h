@@ -45,6 +45,14 @@ constexpr double kRatioBound = (kMaxSynthesizerParameter + 1 + 512) / 128;
 constexpr double kLowestUsualReference = 0.15;
 constexpr double kHighestUsualReference = 54;
 
+// A fractional divider of the synthesizer, (P1 + 512 + P2 / P3) / 128, as a fraction of whole
+// numbers: (P1 + 512) * P3 + P2 over 128 * P3. For P1 below 2^18 and P2, P3 below 2^20.
+struct DividerFraction {
+    std::uint64_t Numerator = 0;
+    std::uint64_t Denominator = 0;
+};
+DividerFraction DividerFractionOf(std::uint64_t p1, std::uint64_t p2, std::uint64_t p3);
+
 // Whether value fits a synthesizer parameter's five hexadecimal digits: a whole number from 0 to
 // kMaxSynthesizerParameter.
 bool IsSynthesizerParameter(double value);

@@ -137,10 +137,13 @@ class BusRegisters {
     std::optional<std::uint8_t> outputEnable_;
 };
 
+// A reset after power-up in (after, before]; the resets are in time order.
 bool ResetBetween(const SimulationRun& run, std::uint64_t after, std::uint64_t before) {
-    return std::any_of(
-        run.Resets.begin() + (run.Resets.empty() ? 0 : 1), run.Resets.end(),
-        [&](const ProcessorReset& reset) { return reset.Cycle > after && reset.Cycle <= before; });
+    const auto first = run.Resets.begin() + (run.Resets.empty() ? 0 : 1);
+    const auto next = std::upper_bound(
+        first, run.Resets.end(), after,
+        [](std::uint64_t cycle, const ProcessorReset& reset) { return cycle < reset.Cycle; });
+    return next != run.Resets.end() && next->Cycle <= before;
 }
 
 // Where each burst went: the set-ups and the checks, in time order.
@@ -190,12 +193,13 @@ BusHistory HistoryOf(const SimulationRun& run, const BusLog& bus) {
 
 std::vector<UnacknowledgedByte> UnacknowledgedOf(const BusLog& bus) {
     std::vector<UnacknowledgedByte> bytes;
-    for (const BusTransfer& transfer : bus.Transfers) {
+    for (std::size_t t = 0; t < bus.Transfers.size(); ++t) {
+        const BusTransfer& transfer = bus.Transfers[t];
         // In a read the bytes after the address are the synthesizer's, acknowledged by the PIC.
         const std::size_t own = IsRead(transfer) ? 1 : transfer.Bytes.size();
         for (std::size_t i = 0; i < own && i < transfer.Bytes.size(); ++i) {
             if (!transfer.Bytes[i].Acknowledged) {
-                bytes.push_back({transfer.StartCycle, HexBytes(transfer), i});
+                bytes.push_back({transfer.StartCycle, t, i});
             }
         }
     }
@@ -217,7 +221,8 @@ std::vector<std::string> BusFaultsOf(const SimulationRun& run, const BusLog& bus
             held = false;
         }
     }
-    if (held && run.Cycles - heldSince > kCyclesPerSecond / 10) {
+    const std::uint64_t end = run.RecordedCycles();
+    if (held && end > heldSince && end - heldSince > kCyclesPerSecond / 10) {
         faults.push_back("SDA bleibt ab Zyklus " + std::to_string(heldSince) +
                          " vom Synthesizer auf low gehalten");
     }
@@ -228,7 +233,7 @@ std::vector<std::string> BusFaultsOf(const SimulationRun& run, const BusLog& bus
             std::to_string(bus.BothLowOutsideTransfers.front()));
     }
     for (const BusTransfer& transfer : bus.Transfers) {
-        if (!transfer.Complete && transfer.EndCycle + 1 < run.Cycles) {
+        if (!transfer.Complete && transfer.EndCycle + 1 < end) {
             faults.push_back("Übertragung ab Zyklus " + std::to_string(transfer.StartCycle) +
                              " mitten im Byte abgebrochen (" + HexBytes(transfer) + ")");
         }
@@ -242,16 +247,25 @@ struct Run {
     std::uint64_t Start = 0;
 };
 
+// The first edge at or after a cycle; the edges are in time order.
+std::vector<KeyEdge>::const_iterator FirstEdgeFrom(const std::vector<KeyEdge>& edges,
+                                                   std::uint64_t cycle) {
+    return std::lower_bound(
+        edges.begin(), edges.end(), cycle,
+        [](const KeyEdge& edge, std::uint64_t from) { return edge.Cycle < from; });
+}
+
 // The key output from its first switch-on after `from` to `to` as runs; the last, still open
 // run is left out.
 std::vector<Run> KeyRuns(const std::vector<KeyEdge>& edges, std::uint64_t from, std::uint64_t to) {
     std::vector<Run> runs;
     std::optional<KeyEdge> previous;
-    for (const KeyEdge& edge : edges) {
+    for (auto at = FirstEdgeFrom(edges, from); at != edges.end(); ++at) {
+        const KeyEdge& edge = *at;
         if (edge.Cycle >= to) {
             break;
         }
-        if (edge.Cycle < from || (!previous && !edge.On)) {
+        if (!previous && !edge.On) {
             continue;
         }
         if (previous) {
@@ -275,15 +289,19 @@ CyclePart ReadIdentification(const std::vector<Run>& ident, Keying& key) {
     }
     std::uint64_t units = 0;
     std::uint64_t cycles = 0;
-    std::string pattern;
     for (const Run& run : ident) {
-        const std::uint64_t n = UnitsOf(run.Cycles, static_cast<double>(shortest));
-        units += n;
+        units += UnitsOf(run.Cycles, static_cast<double>(shortest));
         cycles += run.Cycles;
-        pattern.append(n, run.On ? '1' : '0');
     }
     key.UnitCycles = static_cast<double>(cycles) / static_cast<double>(units);
-    key.Identification = DecodeMorseUnits(pattern);
+    key.IdentificationUnits = units;
+    if (units <= kMaxIdentificationUnits) {
+        std::string pattern;
+        for (const Run& run : ident) {
+            pattern.append(UnitsOf(run.Cycles, static_cast<double>(shortest)), run.On ? '1' : '0');
+        }
+        key.Identification = DecodeMorseUnits(pattern);
+    }
     return {"Kennung", true, cycles, units};
 }
 
@@ -372,26 +390,41 @@ bool Failed(const BusHistory& history, std::size_t burst) {
     return isSetUp ? !history.SetUps[index].EnablesClk0 : !history.Checks[index].Clean;
 }
 
-// The key output's switch-ons outside the time from a failed burst to the next set-up (or the
-// end of the run): those that are no part of a fault indication.
+// From each failed burst's end to the next set-up's start (or the end): the times in which the
+// key output shows the fault indication, in time order, overlapping where failures follow
+// each other before a set-up.
+std::vector<std::pair<std::uint64_t, std::uint64_t>> FailureWindows(const BusHistory& history,
+                                                                    std::uint64_t end) {
+    std::vector<std::uint64_t> nextSetUp(history.Bursts.size(), end);
+    for (std::size_t b = history.Bursts.size(); b-- > 1;) {
+        const auto [isSetUp, index] = history.Bursts[b];
+        nextSetUp[b - 1] = isSetUp ? history.SetUps[index].StartCycle : nextSetUp[b];
+    }
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> windows;
+    for (std::size_t b = 0; b < history.Bursts.size(); ++b) {
+        if (Failed(history, b)) {
+            windows.emplace_back(history.Spans[b].End, nextSetUp[b]);
+        }
+    }
+    return windows;
+}
+
+// The key output's switch-ons outside those windows: those that are no part of a fault
+// indication.
 std::size_t KeyOnOutsideFailures(const std::vector<KeyEdge>& key, const BusHistory& history,
                                  std::uint64_t end) {
+    const auto windows = FailureWindows(history, end);
     std::size_t count = 0;
+    std::size_t w = 0;
+    std::uint64_t reach = 0;  // the furthest end of the windows begun so far
+    bool anyBegun = false;
     for (const KeyEdge& edge : key) {
-        bool inFailure = false;
-        for (std::size_t b = 0; b < history.Bursts.size() && !inFailure; ++b) {
-            if (!Failed(history, b) || edge.Cycle < history.Spans[b].End) {
-                continue;
-            }
-            std::uint64_t to = end;
-            for (std::size_t n = b + 1; n < history.Bursts.size(); ++n) {
-                if (history.Bursts[n].first) {
-                    to = history.SetUps[history.Bursts[n].second].StartCycle;
-                    break;
-                }
-            }
-            inFailure = edge.Cycle < to;
+        while (w < windows.size() && windows[w].first <= edge.Cycle) {
+            reach = anyBegun ? std::max(reach, windows[w].second) : windows[w].second;
+            anyBegun = true;
+            ++w;
         }
+        const bool inFailure = anyBegun && edge.Cycle < reach;
         count += edge.On && !inFailure ? 1 : 0;
     }
     return count;
@@ -456,17 +489,21 @@ struct KeyStretch {
 
 std::vector<KeyStretch> KeyStretches(BeaconAnalysis& analysis, const std::vector<KeyEdge>& key,
                                      std::uint64_t end) {
+    // The set-ups and the indications are in time order: the first of each after a cycle ends a
+    // stretch that begins there.
     auto endAfter = [&](std::uint64_t from) {
         std::uint64_t to = end;
-        for (const SetUp& setUp : analysis.SetUps) {
-            if (setUp.StartCycle > from) {
-                to = std::min(to, setUp.StartCycle);
-            }
+        const auto setUp = std::upper_bound(
+            analysis.SetUps.begin(), analysis.SetUps.end(), from,
+            [](std::uint64_t cycle, const SetUp& next) { return cycle < next.StartCycle; });
+        if (setUp != analysis.SetUps.end()) {
+            to = std::min(to, setUp->StartCycle);
         }
-        for (const FaultIndication& group : analysis.FaultIndications) {
-            if (group.Cycle > from) {
-                to = std::min(to, group.Cycle);
-            }
+        const auto group = std::upper_bound(
+            analysis.FaultIndications.begin(), analysis.FaultIndications.end(), from,
+            [](std::uint64_t cycle, const FaultIndication& next) { return cycle < next.Cycle; });
+        if (group != analysis.FaultIndications.end()) {
+            to = std::min(to, group->Cycle);
         }
         return to;
     };
@@ -476,10 +513,10 @@ std::vector<KeyStretch> KeyStretches(BeaconAnalysis& analysis, const std::vector
             continue;
         }
         const KeyStretch stretch{setUp.EndCycle, endAfter(setUp.EndCycle)};
-        const auto on = std::find_if(key.begin(), key.end(), [&](const KeyEdge& edge) {
-            return edge.On && edge.Cycle > stretch.From && edge.Cycle < stretch.To;
-        });
-        if (on != key.end()) {
+        const auto on =
+            std::find_if(FirstEdgeFrom(key, stretch.From + 1), key.end(),
+                         [&](const KeyEdge& edge) { return edge.On || edge.Cycle >= stretch.To; });
+        if (on != key.end() && on->On && on->Cycle < stretch.To) {
             setUp.KeyedFrom = on->Cycle;
         }
         stretches.push_back(stretch);
@@ -511,9 +548,9 @@ void ReadKeying(const std::vector<KeyEdge>& key, const std::vector<KeyStretch>& 
     }
     keying = *chosen;
     keying.WholeCycles = wholeCycles;
-    for (const KeyEdge& edge : key) {
-        keying.Edges += edge.Cycle > keying.FromCycle && edge.Cycle < keying.ToCycle ? 1 : 0;
-    }
+    const auto from = FirstEdgeFrom(key, keying.FromCycle + 1);
+    keying.Edges = static_cast<std::size_t>(
+        std::max<std::ptrdiff_t>(0, FirstEdgeFrom(key, keying.ToCycle) - from));
 }
 
 }  // namespace
@@ -529,13 +566,14 @@ BeaconAnalysis AnalyseRun(const SimulationRun& run, double crystalMhz,
 
     const std::vector<KeyEdge> key = PinEdges(run.Pins, Pin::Key);
     analysis.FaultIndications = FaultIndicationsOf(key, history);
-    analysis.KeyOnOutsideIndications = KeyOnOutsideFailures(key, history, run.Cycles);
+    const std::uint64_t end = run.RecordedCycles();
+    analysis.KeyOnOutsideIndications = KeyOnOutsideFailures(key, history, end);
     analysis.SetUps = std::move(history.SetUps);
     analysis.Checks = std::move(history.Checks);
-    const std::vector<KeyStretch> stretches = KeyStretches(analysis, key, run.Cycles);
+    const std::vector<KeyStretch> stretches = KeyStretches(analysis, key, end);
     if (!keyInput.empty()) {
         analysis.Key.FromCycle = stretches.back().From;
-        analysis.Key.ToCycle = run.Cycles;
+        analysis.Key.ToCycle = end;
         for (const KeyEdge& edge : key) {
             analysis.Key.Edges += edge.Cycle > analysis.Key.FromCycle ? 1 : 0;
         }

@@ -21,6 +21,10 @@ namespace wendalux::sim {
 // enable 3), or is the first after power-up or a reset; any other burst is a periodic check.
 constexpr std::uint64_t kQuietCycles = 100'000;
 
+// An identification is read back up to this many units: far more than a firmware's table holds
+// (the sample's: 512), so that what is longer is no identification but a key that rests for long.
+constexpr std::uint64_t kMaxIdentificationUnits = 4096;
+
 struct SetUp {
     std::uint64_t StartCycle = 0;  // the bus recovery's stop, or the first transfer's start
     std::uint64_t EndCycle = 0;    // the last transfer's end
@@ -43,9 +47,9 @@ struct Check {
 };
 
 struct UnacknowledgedByte {
-    std::uint64_t Cycle = 0;  // of the transfer's start
-    std::string Transfer;     // its bytes, "C0 03 FF"
-    std::size_t Index = 0;    // of the byte in it
+    std::uint64_t Cycle = 0;        // of the transfer's start
+    std::size_t TransferIndex = 0;  // of the transfer in BusLog::Transfers
+    std::size_t Index = 0;          // of the byte in it
 };
 
 // One part of the beacon's cycle: "Kennung", "Pause", "Träger", "Lücke".
@@ -62,8 +66,10 @@ struct Keying {
     std::uint64_t FromCycle = 0;
     std::uint64_t ToCycle = 0;
     std::size_t Edges = 0;  // of the key output from then on
-    // The identification read back, when the key output shows a beacon cycle with one.
+    // The identification read back, when the key output shows a beacon cycle with one of at
+    // most kMaxIdentificationUnits units; its units in any case.
     std::optional<DecodedMorse> Identification;
+    std::uint64_t IdentificationUnits = 0;
     double UnitCycles = 0;         // 0: no identification to measure it on
     std::vector<CyclePart> Cycle;  // one whole cycle, when one was seen
     std::uint64_t CycleCycles = 0;
@@ -103,7 +109,9 @@ struct BeaconAnalysis {
 };
 
 // The analysis of a run on a board whose crystal runs at crystalMhz; keyInput is the pattern
-// the run drove the key input with (empty: open).
+// the run drove the key input with (empty: open). Its time and memory grow with the run's
+// records (n log n at most), which the board bounds (kMaxRecords); the pins are read up to
+// run.RecordedCycles().
 BeaconAnalysis AnalyseRun(const SimulationRun& run, double crystalMhz,
                           const std::vector<KeyStep>& keyInput);
 

@@ -135,9 +135,14 @@ std::vector<KeyEdge> PinEdges(const std::vector<PinChange>& pins, Pin which, boo
 std::string HexBytes(const BusTransfer& transfer) {
     std::string text;
     char digits[4];
-    for (const BusByte& byte : transfer.Bytes) {
-        std::snprintf(digits, sizeof digits, text.empty() ? "%02X" : " %02X", byte.Value);
+    const std::size_t shown = std::min(transfer.Bytes.size(), kMaxHexBytes);
+    for (std::size_t i = 0; i < shown; ++i) {
+        std::snprintf(digits, sizeof digits, text.empty() ? "%02X" : " %02X",
+                      transfer.Bytes[i].Value);
         text += digits;
+    }
+    if (shown < transfer.Bytes.size()) {
+        text += " … (" + std::to_string(transfer.Bytes.size()) + " Bytes)";
     }
     return text;
 }

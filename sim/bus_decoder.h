@@ -67,7 +67,12 @@ struct KeyEdge {
 std::vector<KeyEdge> PinEdges(const std::vector<PinChange>& pins, Pin which,
                               bool startsHigh = false);
 
-// "C0 03 FF": a transfer's bytes as hexadecimal.
+// A transfer's bytes shown: far more than the synthesizer's longest write (its 8 registers of a
+// divider, and the register address).
+constexpr std::size_t kMaxHexBytes = 32;
+
+// "C0 03 FF": a transfer's bytes as hexadecimal; a longer one than kMaxHexBytes cut with its
+// count, "C0 FF … (40000 Bytes)".
 std::string HexBytes(const BusTransfer& transfer);
 
 // The transfers of each set-up: a set-up begins with a bus recovery; transfers before the first

@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -25,9 +26,9 @@ extern char** environ;
 namespace wendalux::sim {
 namespace {
 
-// The records of a run stay far below this; an image that toggles its pins in a tight loop
-// for minutes reaches it, and the run is ended.
-constexpr std::uintmax_t kMaxRecordBytes = 512u << 20;
+// The board's records stay far below this (board_files.h bounds them); gpsim's own logs of an
+// image that writes OSCCAL in a tight loop reach it, and the run is stopped there.
+constexpr std::uintmax_t kMaxRecordBytes = 256u << 20;
 constexpr std::size_t kMaxConsoleBytes = 1u << 20;
 
 // A private folder, removed with everything in it when it goes out of scope.
@@ -127,33 +128,21 @@ std::string GpsimHex(const HexMemory& image, const SimulationOptions& options, b
     return hex + RecordLine(0, 1, {});
 }
 
-const char* FaultWord(Fault fault) {
-    switch (fault) {
-        case Fault::NoAnswer:
-            return "no-answer";
-        case Fault::SdaLow:
-            return "sda-low";
-        case Fault::NoLock:
-            return "no-lock";
-        case Fault::None:
-        case Fault::Upset:
-            break;
-    }
-    return "none";
-}
-
 std::string BoardConfig(const SimulationOptions& options) {
+    namespace key = board_config;
     std::ostringstream config;
-    config << "end " << options.Cycles << "\n"
-           << "fault " << FaultWord(options.Kind) << "\n";
+    config << key::kEnd << " " << options.Cycles << "\n"
+           << key::kLimit << " " << kMaxRecords << "\n";
     if (options.Kind == Fault::Upset) {
-        config << "upset " << std::max<std::uint64_t>(options.UpsetCycle, 1) << "\n";
+        config << key::kUpset << " " << std::max<std::uint64_t>(options.UpsetCycle, 1) << "\n";
+    } else if (options.Kind != Fault::None) {
+        config << key::kFault << " " << FindFault(options.Kind)->Word << "\n";
     }
     if (options.KeyPullUp) {
-        config << "keypullup\n";
+        config << key::kKeyPullUp << "\n";
     }
     for (const KeyStep& step : options.KeyInput) {
-        config << "keyin " << step.Cycle << " " << (step.High ? 1 : 0) << "\n";
+        config << key::kKeyIn << " " << step.Cycle << " " << (step.High ? 1 : 0) << "\n";
     }
     return config.str();
 }
@@ -171,11 +160,10 @@ std::string Script(const SimulationOptions& options) {
     }
     script << "module library " << options.BoardModule.string() << "\n"
            << "module load wendalux_board board\n";
-    const char* pins[][2] = {
-        {"gpio0", "sda"}, {"gpio1", "scl"}, {"gpio2", "key"}, {"gpio3", "keyin"}};
-    for (const auto& pin : pins) {
-        script << "node n" << pin[1] << "\n"
-               << "attach n" << pin[1] << " " << pin[0] << " board." << pin[1] << "\n";
+    for (int gpio = 0; gpio < 4; ++gpio) {
+        const char* pin = kPinNames[gpio];
+        script << "node n" << pin << "\n"
+               << "attach n" << pin << " gpio" << gpio << " board." << pin << "\n";
     }
     script << "log on resets.log\n"
            << "log w osccal\n";  // the reset code's first write: one line per reset
@@ -235,8 +223,54 @@ std::uintmax_t FolderBytes(const std::filesystem::path& folder) {
     return total;
 }
 
-// Runs gpsim in the folder; its output goes to console.txt there. Returns the exit status.
-int RunGpsim(const std::filesystem::path& folder, const SimulationOptions& options) {
+// The signals that end the program from outside while gpsim runs: caught for the time of the
+// run (unless inherited as ignored, as nohup leaves SIGHUP), so that gpsim is ended and its folder
+// removed before the program ends as the signal asks. An inherited "ignore SIGCHLD" would let the
+// system reap gpsim unseen, so SIGCHLD is back to its default for the run.
+volatile std::sig_atomic_t gPendingSignal = 0;
+
+void NoteSignal(int signal) {
+    gPendingSignal = signal;
+}
+
+class SignalGuard {
+  public:
+    SignalGuard() {
+        gPendingSignal = 0;
+        for (std::size_t i = 0; i < std::size(kEnding); ++i) {
+            struct sigaction action {};
+            action.sa_handler = NoteSignal;
+            sigemptyset(&action.sa_mask);
+            sigaction(kEnding[i], nullptr, &earlier_[i]);
+            if (earlier_[i].sa_handler != SIG_IGN) {
+                sigaction(kEnding[i], &action, nullptr);
+            }
+        }
+        struct sigaction childDefault {};
+        childDefault.sa_handler = SIG_DFL;
+        sigemptyset(&childDefault.sa_mask);
+        sigaction(SIGCHLD, &childDefault, &earlierChild_);
+    }
+    ~SignalGuard() {
+        for (std::size_t i = 0; i < std::size(kEnding); ++i) {
+            sigaction(kEnding[i], &earlier_[i], nullptr);
+        }
+        sigaction(SIGCHLD, &earlierChild_, nullptr);
+    }
+    SignalGuard(const SignalGuard&) = delete;
+    SignalGuard& operator=(const SignalGuard&) = delete;
+
+    static int Pending() { return gPendingSignal; }
+
+  private:
+    static constexpr int kEnding[] = {SIGINT, SIGTERM, SIGHUP};
+    struct sigaction earlier_[std::size(kEnding)]{};
+    struct sigaction earlierChild_ {};
+};
+
+// gpsim as a child in its own process group (a terminal's Ctrl-C reaches the program, which
+// then ends gpsim), with the signals the program catches or ignores at their defaults.
+pid_t SpawnGpsim(const std::filesystem::path& folder, const SimulationOptions& options) {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     const std::string console = (folder / "console.txt").string();
@@ -247,7 +281,17 @@ int RunGpsim(const std::filesystem::path& folder, const SimulationOptions& optio
     posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
     posix_spawnattr_t attributes;
     posix_spawnattr_init(&attributes);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGCHLD, SIGPIPE, SIGQUIT}) {
+        sigaddset(&defaults, signal);
+    }
+    sigset_t none;
+    sigemptyset(&none);
+    posix_spawnattr_setsigdefault(&attributes, &defaults);
+    posix_spawnattr_setsigmask(&attributes, &none);
+    posix_spawnattr_setflags(
+        &attributes, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
     posix_spawnattr_setpgroup(&attributes, 0);
     const std::string program = options.Gpsim.string();
     std::vector<std::string> arguments = {"gpsim",           "-i", "-S",      "disable",  "-p",
@@ -266,45 +310,101 @@ int RunGpsim(const std::filesystem::path& folder, const SimulationOptions& optio
         throw SimulationError("Simulator " + QuotePath(options.Gpsim) +
                               " nicht startbar: " + DescribeSystemError(spawned));
     }
+    return child;
+}
+
+// How gpsim ended: its exit status, 128 + the signal that ended it, or -1 where the system
+// reaped it unseen; and the limit that stopped it early.
+struct GpsimEnd {
+    int Status = 0;
+    std::string Limit;
+};
+
+int StatusOf(int waitStatus) {
+    return WIFEXITED(waitStatus) ? WEXITSTATUS(waitStatus) : 128 + WTERMSIG(waitStatus);
+}
+
+// One look at the child: its status once it has ended.
+std::optional<int> Reaped(pid_t child) {
+    int waitStatus = 0;
+    const pid_t done = waitpid(child, &waitStatus, WNOHANG);
+    if (done == child) {
+        return StatusOf(waitStatus);
+    }
+    if (done < 0 && errno == ECHILD) {
+        return -1;  // reaped by the system after all: the board's log tells whether it ran
+    }
+    return std::nullopt;
+}
+
+void KillGroup(pid_t child) {
+    kill(-child, SIGKILL);
+    kill(child, SIGKILL);
+    int ignored = 0;
+    while (waitpid(child, &ignored, 0) < 0 && errno == EINTR) {
+    }
+}
+
+// The limit the run has reached, if any: the share of the wall-time limit that gpsim may take,
+// or the size of its folder's records.
+std::string LimitReached(const std::filesystem::path& folder, const SimulationOptions& options,
+                         std::chrono::steady_clock::time_point started, unsigned polls) {
+    const auto gpsimLimit =
+        std::chrono::duration<double>(options.WallSecondsLimit * kGpsimShareOfWallLimit);
+    if (std::chrono::steady_clock::now() - started > gpsimLimit) {
+        return "die Zeitgrenze von " + ShortestDecimal(options.WallSecondsLimit) +
+               " s (mit der Auswertung) ist erreicht";
+    }
+    if (polls % 16 == 0 && FolderBytes(folder) > kMaxRecordBytes) {
+        return "die Aufzeichnungen von gpsim übersteigen " + std::to_string(kMaxRecordBytes >> 20) +
+               " MB";
+    }
+    return "";
+}
+
+// Runs gpsim in the folder; its output goes to console.txt there. At a limit gpsim is asked to
+// stop as Ctrl-C asks it (it breaks off the run and goes on with the script, so the board writes
+// the end where it stopped); if it does not within kStopGraceSeconds, it is killed. A signal to
+// the program kills it at once and throws SimulationInterrupted.
+GpsimEnd RunGpsim(const std::filesystem::path& folder, const SimulationOptions& options) {
+    constexpr double kStopGraceSeconds = 10;
+    const pid_t child = SpawnGpsim(folder, options);
     const auto started = std::chrono::steady_clock::now();
-    const auto limit = std::chrono::duration<double>(options.WallSecondsLimit);
-    int status = 0;
+    GpsimEnd end;
+    std::optional<std::chrono::steady_clock::time_point> stopAsked;
     for (unsigned polls = 0;; ++polls) {
-        const pid_t done = waitpid(child, &status, WNOHANG);
-        if (done == child) {
-            break;
+        if (const std::optional<int> status = Reaped(child)) {
+            end.Status = *status;
+            return end;
         }
-        std::string reason;
-        if (std::chrono::steady_clock::now() - started > limit) {
-            reason = "die Zeitgrenze von " + ShortestDecimal(options.WallSecondsLimit) +
-                     " s ist erreicht";
-        } else if (polls % 16 == 0 && FolderBytes(folder) > kMaxRecordBytes) {
-            reason = "die Aufzeichnung der Pins übersteigt " +
-                     std::to_string(kMaxRecordBytes >> 20) + " MB";
+        if (const int signal = SignalGuard::Pending()) {
+            KillGroup(child);
+            throw SimulationInterrupted(signal);
         }
-        if (!reason.empty()) {
-            kill(-child, SIGKILL);
-            kill(child, SIGKILL);
-            waitpid(child, &status, 0);
-            throw SimulationError("Simulation abgebrochen: " + reason + " (" +
-                                  std::to_string(options.Cycles) + " Zyklen verlangt).");
+        if (!stopAsked) {
+            end.Limit = LimitReached(folder, options, started, polls);
+            if (!end.Limit.empty()) {
+                kill(child, SIGINT);
+                stopAsked = std::chrono::steady_clock::now();
+            }
+        } else if (std::chrono::steady_clock::now() - *stopAsked >
+                   std::chrono::duration<double>(kStopGraceSeconds)) {
+            KillGroup(child);
+            throw SimulationError("Simulation abgebrochen: " + end.Limit +
+                                  ", und gpsim hielt nicht an (" + std::to_string(options.Cycles) +
+                                  " Zyklen verlangt).");
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(polls < 50 ? 2 : 20));
     }
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
-Pin PinOfTag(char tag) {
-    switch (tag) {
-        case 'd':
-            return Pin::Sda;
-        case 'c':
-            return Pin::Scl;
-        case 'k':
-            return Pin::Key;
-        default:
-            return Pin::KeyIn;
+std::optional<Pin> PinOfLetter(char letter) {
+    for (std::size_t pin = 0; pin < std::size(kPinLetters); ++pin) {
+        if (kPinLetters[pin] == letter) {
+            return static_cast<Pin>(pin);
+        }
     }
+    return std::nullopt;
 }
 
 // The lines gpsim printed after "running..." and before it exited, prompts left out.
@@ -325,64 +425,113 @@ std::string StopReasonOf(const std::string& console) {
     return reason;
 }
 
-bool ParseBoardLog(const std::filesystem::path& file, SimulationRun& run) {
+// What board.log held besides the run's records.
+struct BoardLogEnd {
+    bool Ended = false;                // the end record
+    std::vector<std::string> Unknown;  // lines of board.cfg the board did not know
+};
+
+// One record of board.log into the run; false for a malformed one. Pin, write and read records
+// beyond kMaxRecords are not kept (the board stops writing them there).
+bool TakeRecord(std::FILE* in, char kind, SimulationRun& run, BoardLogEnd& end,
+                std::uint64_t& kept) {
+    namespace record = board_log;
+    unsigned long long cycle = 0;
+    unsigned a = 0;
+    unsigned b = 0;
+    char letter = 0;
+    switch (kind) {
+        case record::kPin: {
+            if (std::fscanf(in, "%llu %c %u %u", &cycle, &letter, &a, &b) != 4) {
+                return false;
+            }
+            const std::optional<Pin> pin = PinOfLetter(letter);
+            if (pin && ++kept <= kMaxRecords) {
+                run.Pins.push_back({cycle, *pin, a != 0, b != 0});
+            }
+            return pin.has_value();
+        }
+        case record::kWrite:
+        case record::kRead:
+            if (std::fscanf(in, "%llu %u %u", &cycle, &a, &b) != 3) {
+                return false;
+            }
+            if (++kept <= kMaxRecords) {
+                (kind == record::kWrite ? run.Writes : run.Reads)
+                    .push_back({cycle, a & 0xFF, b & 0xFF});
+            }
+            return true;
+        case record::kUpset:
+            if (std::fscanf(in, "%llu", &cycle) != 1) {
+                return false;
+            }
+            run.Upsets.push_back(cycle);
+            return true;
+        case record::kReset:
+            // gpsim's word for a reset passed on to the board; the resets are read from the
+            // firmware's OSCCAL writes, which also give the cycle it starts again.
+            return std::fscanf(in, "%llu %u", &cycle, &a) == 2;
+        case record::kCut:
+            if (std::fscanf(in, "%llu", &cycle) != 1) {
+                return false;
+            }
+            run.RecordsCutAt = cycle;
+            return true;
+        case record::kStatus:
+            if (std::fscanf(in, "%llu %u %u", &cycle, &a, &b) != 3) {
+                return false;
+            }
+            run.Status = a;
+            run.Sticky = b;
+            return true;
+        case record::kRegister:
+            if (std::fscanf(in, "%u %u", &a, &b) != 2 || a >= run.Registers.size()) {
+                return false;
+            }
+            run.Registers[a] = static_cast<std::uint8_t>(b);
+            return true;
+        case record::kEnd:
+            if (std::fscanf(in, "%llu", &cycle) != 1) {
+                return false;
+            }
+            end.Ended = true;
+            if (cycle + 1 < run.Cycles) {
+                run.StoppedAt = cycle;
+            }
+            return true;
+        case record::kUnknownConfig: {
+            char line[256] = {};
+            if (!std::fgets(line, sizeof line, in)) {
+                return false;
+            }
+            std::string text = line;
+            const std::size_t first = text.find_first_not_of(' ');
+            const std::size_t last = text.find_last_not_of("\r\n");
+            end.Unknown.push_back(first == std::string::npos || last == std::string::npos
+                                      ? std::string()
+                                      : text.substr(first, last + 1 - first));
+            return true;
+        }
+        default:
+            return false;
+    }
+}
+
+BoardLogEnd ParseBoardLog(const std::filesystem::path& file, SimulationRun& run) {
+    BoardLogEnd end;
     std::FILE* in = std::fopen(file.c_str(), "r");
     if (!in) {
-        return false;
+        return end;
     }
-    bool ended = false;
+    std::uint64_t kept = 0;
     char kind = 0;
-    while (std::fscanf(in, " %c", &kind) == 1) {
-        unsigned long long cycle = 0;
-        unsigned a = 0;
-        unsigned b = 0;
-        char tag = 0;
-        bool ok = true;
-        switch (kind) {
-            case 'p':
-                ok = std::fscanf(in, "%llu %c %u %u", &cycle, &tag, &a, &b) == 4;
-                if (ok) {
-                    run.Pins.push_back({cycle, PinOfTag(tag), a != 0, b != 0});
-                }
-                break;
-            case 'w':
-            case 'r':
-                ok = std::fscanf(in, "%llu %u %u", &cycle, &a, &b) == 3;
-                if (ok) {
-                    (kind == 'w' ? run.Writes : run.Reads).push_back({cycle, a & 0xFF, b & 0xFF});
-                }
-                break;
-            case 'u':
-                ok = std::fscanf(in, "%llu", &cycle) == 1;
-                run.Upsets.push_back(cycle);
-                break;
-            case 's':
-                ok = std::fscanf(in, "%llu %u %u", &cycle, &a, &b) == 3;
-                run.Status = a;
-                run.Sticky = b;
-                break;
-            case 'R':
-                ok = std::fscanf(in, "%u %u", &a, &b) == 2 && a < 256;
-                if (ok) {
-                    run.Registers[a] = static_cast<std::uint8_t>(b);
-                }
-                break;
-            case 'e':
-                ok = std::fscanf(in, "%llu", &cycle) == 1;
-                ended = ok;
-                if (ok && cycle + 1 < run.Cycles) {
-                    run.StoppedAt = cycle;
-                }
-                break;
-            default:
-                ok = false;
-        }
-        if (!ok) {
-            break;
-        }
+    while (std::fscanf(in, " %c", &kind) == 1 && TakeRecord(in, kind, run, end, kept)) {
     }
     std::fclose(in);
-    return ended;
+    if (kept > kMaxRecords && !run.RecordsCutAt) {
+        run.RecordsCutAt = run.Pins.empty() ? 0 : run.Pins.back().Cycle;
+    }
+    return end;
 }
 
 // gpsim's log of the writes to OSCCAL: a line with the cycle and the instruction, then
@@ -429,8 +578,44 @@ std::filesystem::path InstalledBoardModule() {
     return FilesOfThisProgram().BoardModule;
 }
 
+namespace {
+
+std::string UnknownConfigText(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& line : lines) {
+        text += (text.empty() ? "" : ", ") + QuoteText(line);
+    }
+    return text;
+}
+
+// The end of gpsim and of the board's log made into the run, or the reason it failed.
+void CheckEnd(const GpsimEnd& gpsim, const BoardLogEnd& log, SimulationRun& run) {
+    if (!log.Unknown.empty()) {
+        throw SimulationError("Simulation fehlgeschlagen: das Platinenmodell kennt " +
+                              UnknownConfigText(log.Unknown) +
+                              " in seiner Einstellung nicht; Platinenmodell und wendalux-cli "
+                              "stammen nicht aus demselben Build oder Paket.");
+    }
+    if (!log.Ended) {
+        throw SimulationError("Simulation fehlgeschlagen: gpsim endete " +
+                              (gpsim.Status < 0 ? std::string("unbeobachtet")
+                                                : "mit Status " + std::to_string(gpsim.Status)) +
+                              " vor dem Ende der Laufzeit. Ausgabe von gpsim:\n" +
+                              run.Console.substr(0, 4000));
+    }
+    if (gpsim.Status > 0) {
+        run.StatusAfterEnd = gpsim.Status;
+    }
+    if (run.StoppedAt) {
+        run.StopReason = gpsim.Limit.empty() ? StopReasonOf(run.Console) : gpsim.Limit;
+    }
+}
+
+}  // namespace
+
 SimulationRun RunSimulation(const HexMemory& image, const SimulationOptions& options) {
     RequirePrograms(options);
+    const SignalGuard signals;
     PrivateFolder folder;
     SimulationRun run;
     run.Processor = options.Processor;
@@ -438,17 +623,9 @@ SimulationRun RunSimulation(const HexMemory& image, const SimulationOptions& opt
     WriteText(folder.path() / "image.hex", GpsimHex(image, options, run.CalibrationAdded));
     WriteText(folder.path() / "board.cfg", BoardConfig(options));
     WriteText(folder.path() / "run.stc", Script(options));
-    const int status = RunGpsim(folder.path(), options);
+    const GpsimEnd gpsim = RunGpsim(folder.path(), options);
     run.Console = ReadBounded(folder.path() / "console.txt", kMaxConsoleBytes);
-    const bool ended = ParseBoardLog(folder.path() / "board.log", run);
-    if (status != 0 || !ended) {
-        throw SimulationError("Simulation fehlgeschlagen: gpsim endete mit Status " +
-                              std::to_string(status) + (ended ? "" : " vor dem Ende der Laufzeit") +
-                              ". Ausgabe von gpsim:\n" + run.Console.substr(0, 4000));
-    }
-    if (run.StoppedAt) {
-        run.StopReason = StopReasonOf(run.Console);
-    }
+    CheckEnd(gpsim, ParseBoardLog(folder.path() / "board.log", run), run);
     ParseResets(ReadBounded(folder.path() / "resets.log", kMaxConsoleBytes), run.Console, run);
     return run;
 }

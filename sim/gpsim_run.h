@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "hexgen/intel_hex.h"
+#include "sim/board_files.h"
 
 namespace wendalux::sim {
 
@@ -23,20 +24,24 @@ class SimulationError : public std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
+// SIGINT, SIGTERM or SIGHUP reached the program while gpsim ran: gpsim has been ended and its
+// folder removed. The program should end as that signal ends it.
+class SimulationInterrupted : public std::runtime_error {
+  public:
+    explicit SimulationInterrupted(int signal)
+        : std::runtime_error("Simulation unterbrochen"), signal_(signal) {}
+    int signal() const { return signal_; }
+
+  private:
+    int signal_;
+};
+
 constexpr std::uint64_t kCyclesPerSecond = 1'000'000;  // one instruction cycle is 1 us at 4 MHz
 
 // Where the running program finds gpsim and the board module: the module of its installation or
 // of its build tree (core/program_files.h). Tests may name another module in SimulationOptions.
 std::filesystem::path InstalledGpsim();
 std::filesystem::path InstalledBoardModule();
-
-enum class Fault {
-    None,
-    NoAnswer,  // nothing answers at the synthesizer's address
-    SdaLow,    // SDA held low
-    NoLock,    // PLL A never locks
-    Upset,     // the synthesizer's registers back to their power-up state at UpsetCycle
-};
 
 struct KeyStep {
     std::uint64_t Cycle = 0;
@@ -55,8 +60,10 @@ struct SimulationOptions {
     std::filesystem::path Gpsim = InstalledGpsim();
     std::filesystem::path BoardModule = InstalledBoardModule();
     std::string Processor = kStandInProcessor;
-    std::uint64_t Cycles = 0;       // simulated instruction cycles, at most kMaxCycles
-    double WallSecondsLimit = 300;  // the child is ended after this long
+    std::uint64_t Cycles = 0;  // simulated instruction cycles, at most kMaxCycles
+    // The whole run within this, the analysis after gpsim included: gpsim is stopped after
+    // kGpsimShareOfWallLimit of it, and its run so far is reported.
+    double WallSecondsLimit = 300;
     Fault Kind = Fault::None;
     std::uint64_t UpsetCycle = 0;   // with Fault::Upset
     std::vector<KeyStep> KeyInput;  // empty: the key input open
@@ -72,6 +79,10 @@ struct SimulationOptions {
     std::uint32_t CalibrationAddress = 0x1FF;
 };
 constexpr std::uint64_t kMaxCycles = 600 * kCyclesPerSecond;
+constexpr double kGpsimShareOfWallLimit = 0.9;
+// The pin, write and read records the run keeps (board_files.h): the module stops writing them
+// there, so that the log, the analysis and every report stay bounded.
+constexpr std::uint64_t kMaxRecords = kMaxBoardRecords;
 
 enum class Pin { Sda, Scl, Key, KeyIn };
 
@@ -109,10 +120,19 @@ struct SimulationRun {
     std::optional<unsigned> Cmcon0;      // the last value written to CMCON0 (p10f204 only)
     bool CalibrationAdded = false;       // the image had no word at 0x1FF
     std::string Console;                 // gpsim's own output, bounded
-    // gpsim stopped the program before the end (it ran off its memory, for one): the cycle,
-    // and gpsim's last words about it.
+    // gpsim stopped the program before the end (it ran off its memory, for one, or a limit of
+    // the run was reached): the cycle, and gpsim's last words about it or the limit.
     std::optional<std::uint64_t> StoppedAt;
     std::string StopReason;
+    // The record limit was reached here: no pin, write or read after it was recorded; the
+    // registers at the end are still those of the end.
+    std::optional<std::uint64_t> RecordsCutAt;
+    // gpsim ended abnormally after the board had written the run's end (gpsim 0.31 crashes on
+    // quit after some programs): its exit status or 128 + the signal. The run is whole.
+    std::optional<int> StatusAfterEnd;
+
+    // Where the record of the pins ends: the cut, or the end of the run.
+    std::uint64_t RecordedCycles() const { return RecordsCutAt.value_or(Cycles); }
 };
 
 // Runs the image's program words (12 bits, two bytes each, low byte first) and the

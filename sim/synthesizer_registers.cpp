@@ -3,18 +3,13 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "core/exact_fraction.h"
+#include "hexgen/synthesizer.h"
+
 namespace wendalux::sim {
 namespace {
 
-__extension__ typedef unsigned __int128 Wide;
-
-int BitLength(Wide value) {
-    int bits = 0;
-    for (; value != 0; value >>= 1) {
-        ++bits;
-    }
-    return bits;
-}
+using Wide = WideUnsigned;
 
 Wide Gcd(Wide a, Wide b) {
     while (b != 0) {
@@ -25,36 +20,6 @@ Wide Gcd(Wide a, Wide b) {
     return a;
 }
 
-// numerator * 2^exponent / denominator, rounded once to the nearest double: the quotient is
-// carried to at least 64 bits, and a non-zero remainder marks a value beyond them.
-double RoundedQuotient(Wide numerator, int exponent, Wide denominator) {
-    const Wide g = Gcd(numerator, denominator);
-    numerator /= g;
-    denominator /= g;
-    Wide quotient = numerator / denominator;
-    Wide remainder = numerator % denominator;
-    while (BitLength(quotient) < 64) {
-        remainder <<= 1;  // below 2^73: the denominator stays below 2^72
-        quotient = quotient << 1 | (remainder >= denominator ? 1 : 0);
-        if (remainder >= denominator) {
-            remainder -= denominator;
-        }
-        --exponent;
-    }
-    const int drop = BitLength(quotient) - 64;
-    bool sticky = remainder != 0;
-    if (drop > 0) {
-        sticky = sticky || (quotient & ((Wide{1} << drop) - 1)) != 0;
-        quotient >>= drop;
-        exponent += drop;
-    }
-    auto top = static_cast<std::uint64_t>(quotient);
-    if (sticky) {
-        top |= 1;  // far below the rounding position of a 53-bit mantissa
-    }
-    return std::ldexp(static_cast<double>(top), exponent);
-}
-
 DividerParameters ParametersAt(const std::array<std::uint8_t, 256>& r, unsigned base) {
     DividerParameters p;
     p.P3 = static_cast<std::uint32_t>((r[base + 5] >> 4) << 16 | r[base] << 8 | r[base + 1]);
@@ -63,9 +28,8 @@ DividerParameters ParametersAt(const std::array<std::uint8_t, 256>& r, unsigned 
     return p;
 }
 
-// (P1 + 512) * P3 + P2: the divider times 128 * P3.
-Wide Scaled(const DividerParameters& p) {
-    return (Wide{p.P1} + 512) * p.P3 + p.P2;
+DividerFraction FractionOf(const DividerParameters& p) {
+    return DividerFractionOf(p.P1, p.P2, p.P3);
 }
 
 }  // namespace
@@ -78,9 +42,10 @@ std::uint64_t Clk0Setting::WholeOutputDivider() const {
     if (MultiSynth.P3 == 0) {
         return 0;
     }
-    const Wide scaled = Scaled(MultiSynth);
-    const Wide denominator = Wide{128} * MultiSynth.P3;
-    return scaled % denominator == 0 ? static_cast<std::uint64_t>(scaled / denominator) * r : 0;
+    const DividerFraction divider = FractionOf(MultiSynth);
+    return divider.Numerator % divider.Denominator == 0
+               ? divider.Numerator / divider.Denominator * r
+               : 0;
 }
 
 Clk0Setting Clk0FromRegisters(const std::array<std::uint8_t, 256>& registers, double crystalMhz) {
@@ -113,19 +78,21 @@ Clk0Setting Clk0FromRegisters(const std::array<std::uint8_t, 256>& registers, do
     if (clk0.Source != Clk0Source::MultiSynth0 || !clk0.PllFromCrystal || clk0.Feedback.P3 == 0) {
         return clk0;
     }
-    // PLL = crystal * scaled / (128 * P3)
-    const Wide pllNumerator = Wide{mantissa} * Scaled(clk0.Feedback);
-    const Wide pllDenominator = Wide{128} * clk0.Feedback.P3;
+    // PLL = crystal * (P1 + 512 + P2 / P3) / 128
+    const DividerFraction feedback = FractionOf(clk0.Feedback);
+    const Wide pllNumerator = Wide{mantissa} * feedback.Numerator;
+    const Wide pllDenominator = feedback.Denominator;
     clk0.PllMhz = RoundedQuotient(pllNumerator, exponent, pllDenominator);
-    // Output = PLL / MultiSynth / R, MultiSynth = scaled / (128 * P3) or 4.
+    // Output = PLL / MultiSynth / R, MultiSynth = (P1 + 512 + P2 / P3) / 128 or 4.
     const Wide r = Wide{1} << clk0.RCode;
     if (clk0.DivideBy4) {
         clk0.OutputMhz = RoundedQuotient(pllNumerator, exponent, pllDenominator * 4 * r);
     } else if (clk0.MultiSynth.P3 != 0) {
         // Reduced first: the product of both denominators can exceed 128 bits otherwise.
+        const DividerFraction multiSynth = FractionOf(clk0.MultiSynth);
         Wide numerator = pllNumerator;
-        Wide msNumerator = Wide{128} * clk0.MultiSynth.P3;
-        Wide msDenominator = Scaled(clk0.MultiSynth);
+        Wide msNumerator = multiSynth.Denominator;
+        Wide msDenominator = multiSynth.Numerator;
         Wide denominator = pllDenominator;
         const Wide g1 = Gcd(numerator, msDenominator);
         numerator /= g1;

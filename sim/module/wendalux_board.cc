@@ -1,11 +1,12 @@
 // The beacon's board around the PIC for gpsim: the synthesizer on the I2C bus at address 0x60,
-// the 4.7 kOhm pull-ups on SDA and SCL, the 22 kOhm pull-down on the key output and the key
+// the 10 kOhm pull-ups on SDA and SCL, the 22 kOhm pull-down on the key output and the key
 // input, open or driven by a pattern. Faults on demand. Loaded with "module library" and
 // "module load wendalux_board NAME"; its pins are NAME.sda, NAME.scl, NAME.key and NAME.keyin.
 //
 // The board reads its set-up from board.cfg and writes what happens into board.log, both in
-// gpsim's working folder, both in a line format that the simulation library writes and parses
-// (sim/board_files.h describes it). One gpsim cycle is one instruction cycle, 1 us at 4 MHz.
+// gpsim's working folder, both in the line format that sim/board_files.h describes for the
+// simulation library and the board alike. One gpsim cycle is one instruction cycle, 1 us at
+// 4 MHz.
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -15,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "../board_files.h"
 #include "synthesizer_model.h"
 
 #include <gpsim/gpsim_time.h>
@@ -25,12 +27,19 @@
 namespace {
 
 constexpr double kSupplyVolts = 5.0;
-constexpr double kPullUpOhms = 4700;
+constexpr double kPullUpOhms = 10000;
 constexpr double kKeyPullDownOhms = 22000;
 constexpr double kDriverOhms = 15;  // the synthesizer's SDA driver (and the key's switch) low
 constexpr double kOpenOhms = 1e8;
 
-enum class Fault { None, NoAnswer, SdaLow, NoLock };
+using wendalux::sim::Fault;
+using wendalux::sim::kPinNames;
+constexpr char kSda = wendalux::sim::kPinLetters[0];
+constexpr char kScl = wendalux::sim::kPinLetters[1];
+constexpr char kKey = wendalux::sim::kPinLetters[2];
+constexpr char kKeyIn = wendalux::sim::kPinLetters[3];
+namespace key = wendalux::sim::board_config;
+namespace record = wendalux::sim::board_log;
 
 struct Config {
     std::uint64_t End = 0;
@@ -41,38 +50,95 @@ struct Config {
     bool KeyDriven = false;
     bool KeyPullUp = false;  // the key output's resistor to VDD instead of ground
     std::vector<std::pair<std::uint64_t, bool>> KeySteps;
+    std::uint64_t RecordLimit = wendalux::sim::kMaxBoardRecords;
+    std::vector<std::string> Unknown;  // lines the board does not know, for the log
 };
+
+// The number after a line's word; false where there is none.
+bool NumberAfterWord(const std::string& line, std::uint64_t& number) {
+    unsigned long long value = 0;
+    if (std::sscanf(line.c_str(), "%*s %llu", &value) != 1) {
+        return false;
+    }
+    number = value;
+    return true;
+}
+
+bool TakeFault(const std::string& line, Config& config) {
+    char word[32] = {};
+    if (std::sscanf(line.c_str(), "%*s %31s", word) != 1) {
+        return false;
+    }
+    const wendalux::sim::FaultEntry* fault = wendalux::sim::FindFault(word);
+    // upset comes with its cycle, on a line of its own
+    if (!fault || fault->Kind == Fault::Upset) {
+        return false;
+    }
+    config.Kind = fault->Kind;
+    return true;
+}
+
+bool TakeKeyStep(const std::string& line, Config& config) {
+    unsigned long long cycle = 0;
+    unsigned level = 0;
+    if (std::sscanf(line.c_str(), "%*s %llu %u", &cycle, &level) != 2 || level > 1) {
+        return false;
+    }
+    config.KeyDriven = true;
+    config.KeySteps.emplace_back(cycle, level != 0);
+    return true;
+}
+
+// One line of board.cfg; false for a line the board does not know.
+bool TakeConfigLine(const std::string& line, Config& config) {
+    char word[32] = {};
+    if (std::sscanf(line.c_str(), "%31s", word) != 1) {
+        return true;  // an empty line
+    }
+    const std::string name = word;
+    if (name == key::kEnd) {
+        return NumberAfterWord(line, config.End);
+    }
+    if (name == key::kFault) {
+        return TakeFault(line, config);
+    }
+    if (name == key::kUpset) {
+        return NumberAfterWord(line, config.Upset) && config.Upset != 0;
+    }
+    if (name == key::kInit) {
+        return NumberAfterWord(line, config.InitCycles);
+    }
+    if (name == key::kLock) {
+        return NumberAfterWord(line, config.LockCycles);
+    }
+    if (name == key::kKeyPullUp) {
+        config.KeyPullUp = true;
+        return true;
+    }
+    if (name == key::kKeyIn) {
+        return TakeKeyStep(line, config);
+    }
+    if (name == key::kLimit) {
+        return NumberAfterWord(line, config.RecordLimit);
+    }
+    return false;
+}
 
 Config ReadConfig() {
     Config config;
     std::FILE* file = std::fopen("board.cfg", "r");
     if (!file) {
+        config.Unknown.push_back("(board.cfg fehlt)");
         return config;
     }
-    char word[32];
-    while (std::fscanf(file, "%31s", word) == 1) {
-        const std::string key = word;
-        unsigned long long a = 0;
-        unsigned long long b = 0;
-        if (key == "end" && std::fscanf(file, "%llu", &a) == 1) {
-            config.End = a;
-        } else if (key == "fault" && std::fscanf(file, "%31s", word) == 1) {
-            const std::string kind = word;
-            config.Kind = kind == "no-answer" ? Fault::NoAnswer
-                          : kind == "sda-low" ? Fault::SdaLow
-                          : kind == "no-lock" ? Fault::NoLock
-                                              : Fault::None;
-        } else if (key == "upset" && std::fscanf(file, "%llu", &a) == 1) {
-            config.Upset = a;
-        } else if (key == "init" && std::fscanf(file, "%llu", &a) == 1) {
-            config.InitCycles = a;
-        } else if (key == "lock" && std::fscanf(file, "%llu", &a) == 1) {
-            config.LockCycles = a;
-        } else if (key == "keypullup") {
-            config.KeyPullUp = true;
-        } else if (key == "keyin" && std::fscanf(file, "%llu %llu", &a, &b) == 2) {
-            config.KeyDriven = true;
-            config.KeySteps.emplace_back(a, b != 0);
+    char buffer[256];
+    while (std::fgets(buffer, sizeof buffer, file)) {
+        std::string line = buffer;
+        while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) {
+            line.pop_back();
+        }
+        if (!TakeConfigLine(line, config)) {
+            config.Unknown.push_back(line);
         }
     }
     std::fclose(file);
@@ -85,8 +151,8 @@ class Board;
 // node's level to the board whenever it changes.
 class BoardPin : public IOPIN {
   public:
-    BoardPin(Board* board, char tag, const char* name, double volts, double ohms)
-        : IOPIN(name), board_(board), tag_(tag), volts_(volts), ohms_(ohms) {
+    BoardPin(Board* board, char letter, const char* name, double volts, double ohms)
+        : IOPIN(name), board_(board), letter_(letter), volts_(volts), ohms_(ohms) {
         bDrivenState = volts > kSupplyVolts / 2;
     }
     void getThevenin(double& v, double& z, double& c) override {
@@ -115,7 +181,7 @@ class BoardPin : public IOPIN {
 
   private:
     Board* board_;
-    char tag_;
+    char letter_;
     double volts_;
     double ohms_;
 };
@@ -134,12 +200,15 @@ class Board : public Module, public TriggerObject {
         log_ = std::fopen("board.log", "w");
         if (log_) {
             std::setvbuf(log_, nullptr, _IOFBF, 1 << 16);
+            for (const std::string& line : config_.Unknown) {
+                std::fprintf(log_, "%c %s\n", record::kUnknownConfig, line.c_str());
+            }
         }
-        sda_ = new BoardPin(this, 'd', "sda", kSupplyVolts, kPullUpOhms);
-        scl_ = new BoardPin(this, 'c', "scl", kSupplyVolts, kPullUpOhms);
-        key_ =
-            new BoardPin(this, 'k', "key", config_.KeyPullUp ? kSupplyVolts : 0, kKeyPullDownOhms);
-        keyIn_ = new BoardPin(this, 'i', "keyin", kSupplyVolts, kOpenOhms);
+        sda_ = new BoardPin(this, kSda, kPinNames[0], kSupplyVolts, kPullUpOhms);
+        scl_ = new BoardPin(this, kScl, kPinNames[1], kSupplyVolts, kPullUpOhms);
+        key_ = new BoardPin(this, kKey, kPinNames[2], config_.KeyPullUp ? kSupplyVolts : 0,
+                            kKeyPullDownOhms);
+        keyIn_ = new BoardPin(this, kKeyIn, kPinNames[3], kSupplyVolts, kOpenOhms);
         create_pkg(4);
         assign_pin(1, sda_);
         assign_pin(2, scl_);
@@ -183,15 +252,16 @@ class Board : public Module, public TriggerObject {
 
     static Module* Construct(const char* name) { return new Board(name); }
 
-    void PinChanged(char tag, bool high) {
+    void PinChanged(char letter, bool high) {
         const std::uint64_t now = get_cycles().get();
-        if (log_) {
-            std::fprintf(log_, "p %llu %c %d %d\n", static_cast<unsigned long long>(now), tag,
-                         high ? 1 : 0, tag == 'd' && drivingSda_ ? 1 : 0);
+        if (Recording(now)) {
+            std::fprintf(log_, "%c %llu %c %d %d\n", record::kPin,
+                         static_cast<unsigned long long>(now), letter, high ? 1 : 0,
+                         letter == kSda && drivingSda_ ? 1 : 0);
         }
-        if (tag == 'd') {
+        if (letter == kSda) {
             SdaEdge(high, now);
-        } else if (tag == 'c') {
+        } else if (letter == kScl) {
             SclEdge(high, now);
         }
     }
@@ -199,7 +269,8 @@ class Board : public Module, public TriggerObject {
     // gpsim passes every reset of the processor on to the modules: power-up, watchdog, MCLR.
     void reset(RESET_TYPE type) override {
         if (log_) {
-            std::fprintf(log_, "x %llu %d\n", static_cast<unsigned long long>(get_cycles().get()),
+            std::fprintf(log_, "%c %llu %d\n", record::kReset,
+                         static_cast<unsigned long long>(get_cycles().get()),
                          static_cast<int>(type));
         }
     }
@@ -225,7 +296,10 @@ class Board : public Module, public TriggerObject {
                     keyIn_->Source(0, kDriverOhms);
                     break;
                 case Event::Upset:
-                    Log("u %llu\n", now);
+                    if (log_) {
+                        std::fprintf(log_, "%c %llu\n", record::kUpset,
+                                     static_cast<unsigned long long>(now));
+                    }
                     synthesizer_.PowerUp(now);
                     phase_ = Phase::Ignore;
                     ReleaseSda();
@@ -243,10 +317,17 @@ class Board : public Module, public TriggerObject {
         }
     }
 
-    void Log(const char* format, std::uint64_t cycle) {
-        if (log_) {
-            std::fprintf(log_, format, static_cast<unsigned long long>(cycle));
+    // Whether a pin, write or read record may still be written: up to the limit, then one cut
+    // record and no more, so that a program toggling its pins for minutes leaves a bounded log.
+    bool Recording(std::uint64_t now) {
+        if (!log_ || records_ > config_.RecordLimit) {
+            return false;
         }
+        if (++records_ <= config_.RecordLimit) {
+            return true;
+        }
+        std::fprintf(log_, "%c %llu\n", record::kCut, static_cast<unsigned long long>(now));
+        return false;
     }
 
     void DriveSdaLow() {
@@ -353,9 +434,9 @@ class Board : public Module, public TriggerObject {
             pointer_ = byte;
             expectPointer_ = false;
         } else {
-            if (log_) {
-                std::fprintf(log_, "w %llu %u %u\n", static_cast<unsigned long long>(now), pointer_,
-                             byte);
+            if (Recording(now)) {
+                std::fprintf(log_, "%c %llu %u %u\n", record::kWrite,
+                             static_cast<unsigned long long>(now), pointer_, byte);
             }
             synthesizer_.Write(pointer_, byte, now);
             pointer_ = (pointer_ + 1) & 0xFF;
@@ -366,9 +447,9 @@ class Board : public Module, public TriggerObject {
 
     void StartTransmit(std::uint64_t now) {
         outByte_ = synthesizer_.Read(pointer_, now);
-        if (log_) {
-            std::fprintf(log_, "r %llu %u %u\n", static_cast<unsigned long long>(now), pointer_,
-                         outByte_);
+        if (Recording(now)) {
+            std::fprintf(log_, "%c %llu %u %u\n", record::kRead,
+                         static_cast<unsigned long long>(now), pointer_, outByte_);
         }
         bits_ = 0;
         PutBit(outByte_ & 0x80);
@@ -380,19 +461,20 @@ class Board : public Module, public TriggerObject {
             return;
         }
         ended_ = true;
-        std::fprintf(log_, "s %llu %u %u\n", static_cast<unsigned long long>(now),
+        std::fprintf(log_, "%c %llu %u %u\n", record::kStatus, static_cast<unsigned long long>(now),
                      synthesizer_.Read(0, now), synthesizer_.Read(1, now));
         const auto& registers = synthesizer_.Registers();
         for (unsigned r = 0; r < registers.size(); ++r) {
-            std::fprintf(log_, "R %u %u\n", r, registers[r]);
+            std::fprintf(log_, "%c %u %u\n", record::kRegister, r, registers[r]);
         }
-        std::fprintf(log_, "e %llu\n", static_cast<unsigned long long>(now));
+        std::fprintf(log_, "%c %llu\n", record::kEnd, static_cast<unsigned long long>(now));
         std::fflush(log_);
     }
 
   private:
     Config config_;
     std::FILE* log_ = nullptr;
+    std::uint64_t records_ = 0;  // pin, write and read records written
     bool ended_ = false;
     BoardPin* sda_;
     BoardPin* scl_;
@@ -425,7 +507,7 @@ void BoardPin::set_nodeVoltage(double v) {
     const bool high = bDrivenState ? v > 0.3 * kSupplyVolts : v > 0.7 * kSupplyVolts;
     if (high != bDrivenState) {
         bDrivenState = high;
-        board_->PinChanged(tag_, high);
+        board_->PinChanged(letter_, high);
     }
 }
 

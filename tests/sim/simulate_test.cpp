@@ -379,12 +379,23 @@ TEST(SimulateOptions, AreRefusedElsewhereAndCheckedHere) {
     EXPECT_THROW(parse({"simulate", "a.hex", "--seconds", "0"}), cli::UsageError);
     EXPECT_THROW(parse({"simulate", "a.hex", "--seconds", "601"}), cli::UsageError);
     EXPECT_THROW(parse({"simulate", "a.hex", "--fault", "upset=0"}), cli::UsageError);
+    // Every word of the fault table and nothing else; upset only with its time.
+    for (const sim::FaultEntry& fault : sim::kFaults) {
+        const std::string word = fault.Word;
+        const bool timed = fault.Kind == sim::Fault::Upset;
+        EXPECT_EQ(parse({"simulate", "a.hex", "--fault", timed ? word + "=1" : word}).Fault->Kind,
+                  fault.Kind);
+        EXPECT_THROW(parse({"simulate", "a.hex", "--fault", timed ? word : word + "=1"}),
+                     cli::UsageError);
+    }
+    EXPECT_THROW(parse({"simulate", "a.hex", "--fault", "none"}), cli::UsageError);
+    EXPECT_THROW(parse({"simulate", "a.hex", "--fault", "No-Answer"}), cli::UsageError);
     EXPECT_THROW(parse({"simulate", "a.hex", "--key-pattern", "100:1,50:0"}), cli::UsageError);
     EXPECT_THROW(parse({"simulate", "a.hex", "--key-pattern", "100:2"}), cli::UsageError);
     EXPECT_THROW(parse({"simulate"}), cli::UsageError);
     const cli::CliOptions options =
         parse({"simulate", "a.hex", "--fault", "upset=2.5", "--key-pattern", "0:1,1000.5:0"});
-    EXPECT_EQ(options.Fault->Kind, "upset");
+    EXPECT_EQ(options.Fault->Kind, sim::Fault::Upset);
     EXPECT_EQ(options.Fault->UpsetSeconds, 2.5);
     ASSERT_EQ(options.KeyPattern->size(), 2u);
     EXPECT_EQ((*options.KeyPattern)[1].Ms, 1000.5);
@@ -522,9 +533,9 @@ TEST(MissingSimulator, NamesTheDebianPackageAndWritesNothing) {
     EXPECT_EQ(Snapshot(folder.path()), before);
 }
 
-// A run that reaches the wall-clock limit is ended with a message naming the limit, and its
-// private folder goes with it.
-TEST(SimulationLimits, TheWallClockLimitEndsTheRun) {
+// A run that reaches the wall-clock limit is stopped there (the analysis keeps the rest of the
+// limit) and reported as far as it went, naming the limit; its private folder goes with it.
+TEST(SimulationLimits, TheWallClockLimitStopsTheRun) {
     SampleFolder folder;
     folder.Generate("Wendalux.hex");
     std::vector<ImageDefect> defects;
@@ -541,13 +552,12 @@ TEST(SimulationLimits, TheWallClockLimitEndsTheRun) {
     options.Gpsim = WENDALUX_GPSIM;
     options.BoardModule = WENDALUX_BOARD_MODULE;
     options.Cycles = sim::kMaxCycles;
-    options.WallSecondsLimit = 0.2;
-    try {
-        sim::RunSimulation(image, options);
-        ADD_FAILURE() << "no limit";
-    } catch (const sim::SimulationError& error) {
-        EXPECT_NE(std::string(error.what()).find("Zeitgrenze"), std::string::npos) << error.what();
-    }
+    options.WallSecondsLimit = 1.5;
+    const sim::SimulationRun run = sim::RunSimulation(image, options);
+    ASSERT_TRUE(run.StoppedAt.has_value());
+    EXPECT_LT(*run.StoppedAt, sim::kMaxCycles);
+    EXPECT_NE(run.StopReason.find("Zeitgrenze von 1.5 s"), std::string::npos) << run.StopReason;
+    EXPECT_FALSE(run.Pins.empty());
     EXPECT_EQ(CountEntries(temporary.path()), 0u);
     if (previous) {
         setenv("TMPDIR", restore.c_str(), 1);
