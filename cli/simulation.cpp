@@ -80,10 +80,15 @@ const char* FaultName(sim::Fault fault) {
     return entry ? entry->Word : "keiner";
 }
 
-// A report's lists show this many entries, then how many more there are.
+// A report's lists show this many entries, then how many more there are; the set-ups' transfers
+// this many in all (the sample firmware's set-up has 62, one that waits in vain for the lock
+// 528). JSON arrays hold this many entries, the set-ups' transfers this many in all, a check's
+// findings this many; where there are more, the key NAME_total gives their number.
 constexpr std::size_t kListedEntries = 50;
-// JSON arrays hold this many entries; the key NAME_total gives how many there are.
+constexpr std::size_t kListedTransfers = 2000;
 constexpr std::size_t kJsonEntries = 1000;
+constexpr std::size_t kJsonTransfers = 20000;
+constexpr std::size_t kJsonFindings = 100;
 
 // "  … und 5645 weitere Einrichtungen", after the entries listed.
 std::string MoreLine(std::size_t total, std::size_t listed, std::string_view what) {
@@ -162,20 +167,15 @@ std::string JsonCount(std::uint64_t value) {
 // after it gives their number.
 template <typename Item, typename Render>
 void AddListed(JsonObject& json, const std::string& name, std::span<const Item> items,
-               Render render) {
+               Render render, std::size_t listed = kJsonEntries) {
     std::vector<std::string> rendered;
-    for (std::size_t i = 0; i < items.size() && i < kJsonEntries; ++i) {
+    for (std::size_t i = 0; i < items.size() && i < listed; ++i) {
         rendered.push_back(render(items[i]));
     }
     json.Add(name, JsonArray(rendered));
-    if (items.size() > kJsonEntries) {
+    if (items.size() > listed) {
         json.Add(name + "_total", JsonCount(items.size()));
     }
-}
-
-std::vector<std::string> FirstEntries(const std::vector<std::string>& texts) {
-    return {texts.begin(),
-            texts.begin() + static_cast<std::ptrdiff_t>(std::min(texts.size(), kJsonEntries))};
 }
 
 // CLK0 on at the end, at exactly the frequency the image's constants give.
@@ -264,6 +264,7 @@ std::string CheckLines(const sim::BeaconAnalysis& analysis) {
 std::string SetUpLines(const sim::BeaconAnalysis& analysis) {
     std::string report;
     report += Line("Einrichtungen", std::to_string(analysis.SetUps.size()));
+    std::size_t transfersLeft = kListedTransfers;
     for (std::size_t s = 0; s < analysis.SetUps.size() && s < kListedEntries; ++s) {
         const sim::SetUp& setUp = analysis.SetUps[s];
         report += "  " + std::to_string(s + 1) + ". ab " + Seconds(setUp.StartCycle) + " bis " +
@@ -272,12 +273,19 @@ std::string SetUpLines(const sim::BeaconAnalysis& analysis) {
                        ? std::string("keine Übertragung (nur Takte auf SCL)")
                        : Counted(setUp.Transfers.size(), "Übertragung", "Übertragungen")) +
                   (setUp.EnablesClk0 ? ", CLK0 freigegeben" : ", CLK0 nicht freigegeben") + "\n";
-        for (std::size_t t = 0; t < setUp.Transfers.size() && t < kListedEntries * 2; ++t) {
+        const std::size_t listed = std::min(setUp.Transfers.size(), transfersLeft);
+        for (std::size_t t = 0; t < listed; ++t) {
             const sim::BusTransfer& transfer = setUp.Transfers[t];
             report += "     " + sim::HexBytes(transfer) +
                       (transfer.Complete ? "" : " (abgebrochen)") + "\n";
         }
-        report += MoreLine(setUp.Transfers.size(), kListedEntries * 2, "Übertragungen");
+        transfersLeft -= listed;
+        if (listed == 0 && !setUp.Transfers.empty()) {
+            report += "     nicht aufgeführt: der Bericht zeigt höchstens " +
+                      std::to_string(kListedTransfers) + " Übertragungen\n";
+        } else {
+            report += MoreLine(setUp.Transfers.size(), listed, "Übertragungen");
+        }
     }
     report += MoreLine(analysis.SetUps.size(), kListedEntries, "Einrichtungen");
     if (analysis.SetUps.empty()) {
@@ -519,14 +527,18 @@ void AddRunKeys(JsonObject& json, const SimulationResult& result) {
 }
 
 void AddSetUpKeys(JsonObject& json, const sim::BeaconAnalysis& analysis) {
-    AddListed(json, "setups", std::span(analysis.SetUps), [](const sim::SetUp& setUp) {
+    std::size_t transfersLeft = kJsonTransfers;
+    AddListed(json, "setups", std::span(analysis.SetUps), [&](const sim::SetUp& setUp) {
         JsonObject item;
         item.Add("start_cycle", JsonCount(setUp.StartCycle));
         item.Add("end_cycle", JsonCount(setUp.EndCycle));
-        AddListed(item, "transfers", std::span(setUp.Transfers),
-                  [](const sim::BusTransfer& transfer) {
-                      return JsonString(sim::HexBytes(transfer) + (transfer.Complete ? "" : " …"));
-                  });
+        AddListed(
+            item, "transfers", std::span(setUp.Transfers),
+            [](const sim::BusTransfer& transfer) {
+                return JsonString(sim::HexBytes(transfer) + (transfer.Complete ? "" : " …"));
+            },
+            transfersLeft);
+        transfersLeft -= std::min(transfersLeft, setUp.Transfers.size());
         item.Add("enables_clk0", JsonBool(setUp.EnablesClk0));
         item.Add("keyed_from_cycle", setUp.KeyedFrom ? JsonCount(*setUp.KeyedFrom) : "null");
         return item.Render();
@@ -538,7 +550,9 @@ void AddSetUpKeys(JsonObject& json, const sim::BeaconAnalysis& analysis) {
         item.Add("transfers", JsonCount(check.Transfers));
         item.Add("registers_read", JsonCount(check.RegistersRead));
         item.Add("clean", JsonBool(check.Clean));
-        item.Add("findings", JsonStringArray(FirstEntries(check.Findings)));
+        AddListed(
+            item, "findings", std::span(check.Findings),
+            [](const std::string& finding) { return JsonString(finding); }, kJsonFindings);
         return item.Render();
     });
 }

@@ -5,7 +5,7 @@
 #   fuzz/run.sh TARGET SECONDS [BUILD_DIR]
 #
 # TARGET is number_parser, settings, template_read, template_checksum, template_patch,
-# template_decode, morse or cli (the template_ targets share the corpus and dictionary of
+# template_decode, morse, cli or trace (the template_ targets share the corpus and dictionary of
 # "template"); BUILD_DIR (default: build-fuzz beside fuzz/) is a build configured with
 # WENDALUX_FUZZ=ON. Extra libFuzzer flags may be given
 # in FUZZ_FLAGS; FUZZ_CORPUS_OUT names a folder that receives the grown corpus. On a finding the
@@ -41,11 +41,18 @@ if compgen -G "$fuzz_dir/regressions/$corpus/*" >/dev/null; then
     cp "$fuzz_dir/regressions/$corpus/"* "$work/corpus/"
 fi
 
-flags=(-max_total_time="$seconds" -timeout=20 -rss_limit_mb=2048 -print_final_stats=1
+# The trace target's memory is bounded by its records, not by the simulated time: a single
+# allocation over 64 MB is a finding.
+rss_limit=2048
+case $target in
+    trace) rss_limit=512 ;;
+esac
+flags=(-max_total_time="$seconds" -timeout=20 -rss_limit_mb="$rss_limit" -print_final_stats=1
        -artifact_prefix="$work/findings/")
 case $target in
     template_*) flags+=(-max_len=16384) ;;
     cli) flags+=(-max_len=4096) ;;
+    trace) flags+=(-max_len=16384 -malloc_limit_mb=64) ;;
 esac
 if [[ -f $fuzz_dir/$corpus.dict ]]; then
     flags+=(-dict="$fuzz_dir/$corpus.dict")

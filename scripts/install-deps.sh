@@ -31,7 +31,9 @@ package=(
 # The tests: GoogleTest, the JSON reader of the tests (nlohmann), the benchmarks, the independent
 # checks (srecord, gputils), the firmware simulation (gpsim, its traces decoded by sigrok-cli),
 # the window under Xvfb and its screenshots, the fuzz build (clang), the icon rendered by another
-# program (librsvg2-bin) and the man pages checked by man (man-db).
+# program (librsvg2-bin), the man pages checked by man (man-db), and a FAT file system for the
+# writer's tests (mkfs.vfat from dosfstools, mounted through FUSE by fusefat where the kernel has
+# no vfat).
 test=(
     "${run[@]}" "${package[@]}"
     libgtest-dev libgmock-dev nlohmann-json3-dev libbenchmark-dev
@@ -40,6 +42,7 @@ test=(
     clang
     libclang-rt-14-dev
     librsvg2-bin man-db
+    dosfstools fuse3 fusefat
 )
 
 words=("$@")

@@ -3,6 +3,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+
 #include <string>
 #include <vector>
 
@@ -77,6 +80,29 @@ TEST_F(CliOutputsTest, BothOutputsAreWrittenOrNeither) {
     EXPECT_EQ(both.ExitCode, 0) << both.Err;
     EXPECT_NE(ReadBytes(Dir() / "x.hex"), "earlier\r\n");
     EXPECT_EQ(ReadBytes(Dir() / "k2.wav").substr(0, 4), "RIFF");
+}
+
+// Only a regular file is replaced: a FIFO (or, as root, a device such as /dev/null behind a link)
+// named by -o or --wav is refused before anything is written, and stays what it was.
+TEST_F(CliOutputsTest, OutputsThatAreNoRegularFilesAreRefused) {
+    ASSERT_EQ(::mkfifo((Dir() / "pipe").c_str(), 0600), 0);
+    std::vector<std::vector<std::string>> cases = {{"-o", "pipe"},
+                                                   {"-o", "x.hex", "--wav", "pipe"}};
+    if (::geteuid() == 0) {
+        ASSERT_EQ(::mknod((Dir() / "null").c_str(), S_IFCHR | 0666, makedev(1, 3)), 0);
+        std::filesystem::create_symlink("null", Dir() / "null.hex");
+        cases.push_back({"-o", "null.hex"});
+    }
+    const auto count = CountEntries(Dir());
+    for (const auto& arguments : cases) {
+        const RunResult run = Run(arguments);
+        EXPECT_EQ(run.ExitCode, 1) << arguments[1];
+        EXPECT_THAT(run.Err, ::testing::AnyOf(HasSubstr("eine benannte Pipe (FIFO)"),
+                                              HasSubstr("eine Gerätedatei")));
+        EXPECT_EQ(CountEntries(Dir()), count) << arguments[1];
+        EXPECT_TRUE(std::filesystem::is_fifo(Dir() / "pipe"));
+    }
+    EXPECT_EQ(Run({"-n", "-o", "pipe"}).ExitCode, 0);  // a dry run writes nothing
 }
 
 // Outputs that are links into the programmer's folder: the files there are replaced and keep

@@ -2,10 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <map>
 
 #include "core/errors.h"
@@ -352,6 +356,217 @@ TEST(ReadFile, RefusesAFileBeyondTheBoundNamingFileAndBound) {
                 << error.what();
         }
     }
+}
+
+namespace {
+
+// What stands at a path, as the tests below compare it before and after a refused write.
+std::string KindAt(const fs::path& path) {
+    struct stat status {};
+    if (::lstat(path.c_str(), &status) != 0) {
+        return "none";
+    }
+    return S_ISDIR(status.st_mode)    ? "folder"
+           : S_ISFIFO(status.st_mode) ? "fifo"
+           : S_ISSOCK(status.st_mode) ? "socket"
+           : S_ISCHR(status.st_mode)  ? "device"
+           : S_ISLNK(status.st_mode)  ? "link"
+                                      : "file";
+}
+
+// A socket bound to a path, closed again (the path stays).
+void MakeSocketAt(const fs::path& path) {
+    const int descriptor = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(descriptor, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    ASSERT_LT(path.string().size(), sizeof address.sun_path);
+    std::strcpy(address.sun_path, path.c_str());
+    ASSERT_EQ(::bind(descriptor, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ::close(descriptor);
+}
+
+}  // namespace
+
+// A folder, a FIFO, a socket and a device (as root: a node like /dev/null) at the target, named
+// directly or through a link: refused before anything is written, alone or in a set, with a
+// message that says what stands there; the node stays what it was. (A rename over /dev/null
+// would once have put a plain file in its place.)
+TEST(AtomicWrite, RefusesAnythingButARegularFile) {
+    TemporaryFolder folder;
+    const bool root = ::geteuid() == 0;
+    struct Case {
+        const char* Name;
+        const char* Kind;
+        const char* Says;
+    } cases[] = {
+        {"folder", "folder", "ein Ordner"},
+        {"fifo", "fifo", "eine benannte Pipe (FIFO)"},
+        {"socket", "socket", "ein Socket"},
+        {"device", "device", "eine Gerätedatei"},
+    };
+    fs::create_directory(folder / "folder");
+    ASSERT_EQ(::mkfifo((folder / "fifo").c_str(), 0600), 0);
+    MakeSocketAt(folder / "socket");
+    if (root) {
+        ASSERT_EQ(::mknod((folder / "device").c_str(), S_IFCHR | 0600, makedev(1, 3)), 0);
+    }
+    for (const Case& c : cases) {
+        if (std::string(c.Kind) == "device" && !root) {
+            continue;  // only root makes device nodes
+        }
+        fs::create_symlink(c.Name, folder / (std::string(c.Name) + ".link"));
+        for (const std::string& name : {std::string(c.Name), std::string(c.Name) + ".link"}) {
+            const std::size_t before = CountEntries(folder.path());
+            const PendingFile set[] = {{folder / "Wendalux.hex", "hex"}, {folder / name, "x"}};
+            for (const bool asSet : {false, true}) {
+                try {
+                    asSet ? WriteFilesAtomically(set) : WriteFileAtomically(folder / name, "x");
+                    ADD_FAILURE() << name << " written";
+                } catch (const FileError& error) {
+                    EXPECT_NE(std::string(error.what()).find(c.Says), std::string::npos)
+                        << error.what();
+                }
+                EXPECT_EQ(KindAt(folder / c.Name), c.Kind) << name;
+                EXPECT_FALSE(fs::exists(folder / "Wendalux.hex")) << name;
+                EXPECT_EQ(CountEntries(folder.path()), before) << name;
+            }
+            EXPECT_THROW(RequireWritable(folder / name), FileError) << name;
+        }
+    }
+}
+
+// Outputs are checked before any work: a missing folder, a read-only one and a link that leads
+// nowhere are refused, and the check leaves nothing behind.
+TEST(RequireWritable, RefusesWhatTheWriterWouldAndLeavesNothing) {
+    TemporaryFolder folder;
+    fs::create_directory(folder / "locked");
+    fs::permissions(folder / "locked", fs::perms::owner_read | fs::perms::owner_exec);
+    fs::create_symlink("missing/x.vcd", folder / "dangling.vcd");
+    for (const char* name : {"missing/x.vcd", "locked/x.vcd", "dangling.vcd"}) {
+        EXPECT_THROW(RequireWritable(folder / name), FileError) << name;
+    }
+    RequireWritable(folder / "new.vcd");
+    WriteBytes(folder / "old.vcd", "old");
+    RequireWritable(folder / "old.vcd");
+    EXPECT_EQ(ReadBytes(folder / "old.vcd"), "old");
+    EXPECT_EQ(CountEntries(folder.path()), 3u);  // locked, dangling.vcd, old.vcd
+    fs::permissions(folder / "locked", fs::perms::owner_all);
+}
+
+// The file systems of USB sticks (FAT, exFAT) have no hard links, and through FUSE no rename
+// that refuses to replace: the write test build fails those calls as there. A set is still
+// written whole or not at all (the earlier content kept as a copy), whichever step fails.
+TEST(AtomicWriteWithoutHardLinks, ASetIsStillWrittenWholeOrNotAtAll) {
+    TemporaryFolder folder;
+    const auto hex = folder / "Wendalux.hex";
+    const auto wav = folder / "kennung.wav";
+    const std::string hexContent(600, 'h');
+    const std::string wavContent(300, 'w');
+    const PendingFile files[] = {{hex, hexContent}, {wav, wavContent}};
+    int failed = 0;
+    for (int step = 1;; ++step) {
+        WriteBytes(hex, "earlier hex");
+        WriteBytes(wav, "earlier wav");
+        SetWriteFaultInjection({step, EIO, true, true});
+        try {
+            WriteFilesAtomically(files);
+            SetWriteFaultInjection({});
+            break;
+        } catch (const FileError&) {
+            ++failed;
+        }
+        SetWriteFaultInjection({});
+        EXPECT_EQ(ReadBytes(hex), "earlier hex") << "step " << step;
+        EXPECT_EQ(ReadBytes(wav), "earlier wav") << "step " << step;
+        EXPECT_EQ(CountEntries(folder.path()), 2u) << "step " << step;
+    }
+    EXPECT_GE(failed, 8);  // every write step of both files and both renames
+    EXPECT_EQ(ReadBytes(hex), hexContent);
+    EXPECT_EQ(ReadBytes(wav), wavContent);
+    EXPECT_EQ(CountEntries(folder.path()), 2u);
+}
+
+// A new file published without replacing anything, on every kind of file system: with a rename
+// that refuses to replace, with hard links only, and with neither (FAT through FUSE). A name
+// that is taken (a file, a link that leads nowhere, a folder) is left as it is.
+TEST(CreateFileAtomically, CreatesOnlyWhatIsNotThere) {
+    struct FileSystem {
+        const char* Name;
+        bool NoHardLinks;
+        bool NoRenameWithoutReplacing;
+    } systems[] = {
+        {"usual", false, false}, {"hard links only", false, true}, {"neither", true, true}};
+    for (const FileSystem& system : systems) {
+        TemporaryFolder folder;
+        SetWriteFaultInjection({0, 0, system.NoHardLinks, system.NoRenameWithoutReplacing});
+        EXPECT_TRUE(CreateFileAtomically(folder / "init.txt", "new")) << system.Name;
+        EXPECT_EQ(ReadBytes(folder / "init.txt"), "new") << system.Name;
+        EXPECT_FALSE(CreateFileAtomically(folder / "init.txt", "other")) << system.Name;
+        EXPECT_EQ(ReadBytes(folder / "init.txt"), "new") << system.Name;
+        fs::create_symlink("nowhere", folder / "dangling.txt");
+        EXPECT_FALSE(CreateFileAtomically(folder / "dangling.txt", "x")) << system.Name;
+        fs::create_directory(folder / "Wendalux.txt");
+        EXPECT_FALSE(CreateFileAtomically(folder / "Wendalux.txt", "x")) << system.Name;
+        EXPECT_EQ(CountEntries(folder.path()), 3u) << system.Name;
+        // A failure while writing leaves no file and nothing beside it.
+        SetWriteFaultInjection({2, ENOSPC, system.NoHardLinks, system.NoRenameWithoutReplacing});
+        EXPECT_THROW(CreateFileAtomically(folder / "new.txt", "content"), FileError);
+        EXPECT_EQ(CountEntries(folder.path()), 3u) << system.Name;
+        SetWriteFaultInjection({});
+    }
+}
+
+// A FAT file system in an image made by mkfs.vfat, as on a USB stick: mounted by loop where the
+// machine allows it, else through FUSE (fusefat); where neither works the test is skipped (the
+// fault-injected tests above take the same paths).
+class FatFileSystem : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        const std::string image = test_support::Quoted((folder_ / "fat.img").string());
+        const std::string mount = test_support::Quoted(Mount().string());
+        fs::create_directory(Mount());
+        if (test_support::RunCommand("truncate -s 8M " + image + " && mkfs.vfat " + image).Status !=
+            0) {
+            GTEST_SKIP() << "mkfs.vfat (dosfstools) is missing";
+        }
+        if (test_support::RunCommand("mount -o loop " + image + " " + mount).Status == 0) {
+            unmount_ = "umount " + mount;
+        } else if (test_support::RunCommand("fusefat -o rw+ " + image + " " + mount).Status == 0) {
+            unmount_ = "fusermount -u " + mount + " || umount " + mount;
+        } else {
+            GTEST_SKIP() << "no FAT file system can be mounted here (loop or fusefat)";
+        }
+    }
+    void TearDown() override {
+        if (!unmount_.empty()) {
+            test_support::RunCommand(unmount_);
+        }
+    }
+    fs::path Mount() const { return folder_ / "mnt"; }
+
+    TemporaryFolder folder_;
+    std::string unmount_;
+};
+
+TEST_F(FatFileSystem, WritesReplacesAndCreatesAsElsewhere) {
+    const fs::path hex = Mount() / "Wendalux.hex";
+    const fs::path wav = Mount() / "kennung.wav";
+    EXPECT_TRUE(CreateFileAtomically(Mount() / "init.txt", "settings"));
+    EXPECT_FALSE(CreateFileAtomically(Mount() / "init.txt", "other"));
+    EXPECT_EQ(ReadBytes(Mount() / "init.txt"), "settings");
+    WriteFileAtomically(hex, "first");
+    WriteFileAtomically(hex, "second");
+    EXPECT_EQ(ReadBytes(hex), "second");
+    const PendingFile pair[] = {{hex, "third"}, {wav, "sound"}};
+    WriteFilesAtomically(pair);
+    EXPECT_EQ(ReadBytes(hex), "third");
+    EXPECT_EQ(ReadBytes(wav), "sound");
+    // The second file cannot be written: the first keeps its content, kept by a copy here.
+    const PendingFile intoMissingFolder[] = {{hex, "fourth"}, {Mount() / "missing" / "k.wav", "x"}};
+    EXPECT_THROW(WriteFilesAtomically(intoMissingFolder), FileError);
+    EXPECT_EQ(ReadBytes(hex), "third");
+    EXPECT_EQ(CountEntries(Mount()), 3u);
 }
 
 }  // namespace
