@@ -13,7 +13,8 @@ int RunCli(std::span<const std::string_view> arguments) {
     try {
         const CliOptions options = ParseArguments(arguments);
         if (options.Help) {
-            return WriteStandardOutput(HelpText());
+            return WriteStandardOutput(options.Command.empty() ? HelpText()
+                                                               : CommandHelpText(options.Command));
         }
         if (options.Version) {
             return WriteStandardOutput(VersionText());

@@ -424,6 +424,10 @@ CliOptions ParseArguments(std::span<const std::string_view> arguments) {
         throw UsageError(error.what());
     }
     if (options.Help || options.Version) {
+        // "simulate --help": the help of that command.
+        if (!operands.empty() && !operands.front().empty() && FindCommand(operands.front())) {
+            options.Command = operands.front();
+        }
         return options;
     }
     const CliCommand& command = TakeCommand(operands);
@@ -445,10 +449,11 @@ std::string VersionText() {
 
 namespace {
 
-std::vector<HelpPiece> GroupHelp(HelpGroup group) {
+// The options of a group that the commands of `uses` take (kEveryCommand alone: all).
+std::vector<HelpPiece> GroupHelp(HelpGroup group, unsigned uses = ~0u) {
     std::vector<HelpPiece> pieces;
     for (const OptionEntry& entry : kOptions) {
-        if (entry.Group == group) {
+        if (entry.Group == group && (entry.Use & uses) != 0) {
             pieces.push_back(OptionPiece(
                 entry.Spec, entry.MakeHelp ? entry.MakeHelp() : std::string(entry.Help)));
         }
@@ -469,23 +474,44 @@ void AddCommands(HelpDocument& help) {
     }
 }
 
+// The sections of the options that the commands of `uses` take; a section without any is left
+// out.
+void AddOptionSections(HelpDocument& help, unsigned uses) {
+    if (auto files = GroupHelp(HelpGroup::Files, uses); !files.empty()) {
+        help.Sections.push_back({"Dateien", std::move(files)});
+    }
+    if (auto inputs = GroupHelp(HelpGroup::Inputs, uses); !inputs.empty()) {
+        inputs.push_back(IndentedParagraph(
+            R"(Zahlen auf der Befehlszeile sind einfache Dezimalzahlen mit Punkt (144.3),
+ohne Leerzeichen, Komma oder Exponent. Ein Wert außerhalb des Bereichs ist
+ein Fehler; er wird nicht begrenzt.)"));
+        help.Sections.push_back(
+            {"Eingaben (ersetzen die Werte der Einstellungsdatei)", std::move(inputs)});
+    }
+    help.Sections.push_back({"Schalter", GroupHelp(HelpGroup::Switches, uses)});
+}
+
 }  // namespace
 
 std::vector<OptionSpec> CliOptionSpecs() {
     return OptionSpecs();
 }
 
+HelpDocument CommandHelp(const CliCommand& command) {
+    HelpDocument help;
+    help.Usage.push_back("wendalux-cli " + command.Usage() + " [OPTIONEN]");
+    help.Sections.push_back({"", {Paragraph(std::string(command.Help))}});
+    AddOptionSections(help, command.Options | kEveryCommand);
+    help.Sections.push_back({"",
+                             {Paragraph("Die ganze Hilfe mit allen Befehlen, den JSON-Schlüsseln "
+                                        "und den\nRückgabewerten: wendalux-cli --help")}});
+    return help;
+}
+
 HelpDocument CliHelp() {
     HelpDocument help;
     AddCommands(help);
-    help.Sections.push_back({"Dateien", GroupHelp(HelpGroup::Files)});
-    HelpSection& inputs = help.Sections.emplace_back(HelpSection{
-        "Eingaben (ersetzen die Werte der Einstellungsdatei)", GroupHelp(HelpGroup::Inputs)});
-    inputs.Pieces.push_back(IndentedParagraph(
-        R"(Zahlen auf der Befehlszeile sind einfache Dezimalzahlen mit Punkt (144.3),
-ohne Leerzeichen, Komma oder Exponent. Ein Wert außerhalb des Bereichs ist
-ein Fehler; er wird nicht begrenzt.)"));
-    help.Sections.push_back({"Schalter", GroupHelp(HelpGroup::Switches)});
+    AddOptionSections(help, ~0u);
     help.Sections.push_back(
         {"",
          {Paragraph(
@@ -527,7 +553,13 @@ clk0_enabled, clk0_mhz, pll, pll_mhz, pll_p1, pll_p2, pll_p3, ms0_p1, ms0_p2,
 ms0_p3, r0, output_divider, image_frequency_mhz, frequency_matches,
 ident_text, morse_code, morse_units, unit_ms, words_per_minute, cycle (je
 part, key_on, cycles, units), cycle_ms, whole_cycles, key_input_driven,
-follows_key_input, key_steps, longest_key_delay_us, vcd.)"),
+follows_key_input, key_steps, longest_key_delay_us, vcd; nur wo sie
+zutreffen: records_cut_at_cycle (die Aufzeichnung nach 2000000 Pinwechseln
+und Registerzugriffen gekürzt), gpsim_status_after_end (gpsim stürzte nach
+dem Ende des Laufs ab), ident_units_unread (vor dem Träger mehr als 4096
+Einheiten). Eine Liste mit mehr als 1000 Einträgen (die Übertragungen aller
+Einrichtungen: 20000; die Befunde einer Prüfung: 100) ist gekürzt; NAME_total
+nennt dann ihre Länge.)"),
           Paragraph(R"(Warnungen (nicht Fehler): eine PLL-Frequenz außerhalb von 600 bis 900 MHz
 oder ein Rückkopplungsverhältnis außerhalb von 15 bis 90 (Nennbereich des
 Synthesizers) steht im Bericht; ein Datensatz der Vorlage mit falscher
@@ -556,6 +588,10 @@ Prüfsumme, der unverändert übernommen wird, auf der Standardfehlerausgabe.)")
 
 std::string HelpText() {
     return RenderHelpText(CliHelp());
+}
+
+std::string CommandHelpText(std::string_view name) {
+    return RenderHelpText(CommandHelp(*FindCommand(name)));
 }
 
 }  // namespace wendalux::cli

@@ -95,6 +95,10 @@ std::vector<OptionSpec> CliOptionSpecs();
 // The --help text, German.
 std::string HelpText();
 
+// COMMAND --help: the command's usage, its paragraph and the options it takes, from the same
+// tables as the whole help. name is a command word of the table.
+std::string CommandHelpText(std::string_view name);
+
 // The --version text: program name and version, one line.
 std::string VersionText();
 

@@ -52,7 +52,7 @@ double RoundedQuotient(Wide numerator, int exponent, Wide denominator) {
         return 0;
     }
     // Scaled up first, so that one division mostly gives the 64 bits.
-    const int shift = 127 - BitLength(numerator);
+    const int shift = std::max(0, 127 - BitLength(numerator));
     numerator <<= shift;
     exponent -= shift;
     Wide quotient = numerator / denominator;

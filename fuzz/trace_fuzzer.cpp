@@ -32,7 +32,7 @@ void CheckAnalysis(const sim::BeaconAnalysis& analysis, const sim::SimulationRun
         FUZZ_REQUIRE(byte.TransferIndex < analysis.Bus.Transfers.size());
     }
     for (const sim::SetUp& setUp : analysis.SetUps) {
-        FUZZ_REQUIRE(setUp.StartCycle <= setUp.EndCycle || setUp.Transfers.empty());
+        FUZZ_REQUIRE(setUp.StartCycle <= setUp.EndCycle);
     }
     FUZZ_REQUIRE(analysis.Key.Edges <= run.Pins.size());
     if (analysis.Key.Identification) {

@@ -146,6 +146,22 @@ bool ResetBetween(const SimulationRun& run, std::uint64_t after, std::uint64_t b
     return next != run.Resets.end() && next->Cycle <= before;
 }
 
+// A set-up runs from its bus recovery (the stop that ends it) or, where a transfer comes first,
+// from that transfer's start, to the end of its last transfer or recovery; without a transfer,
+// to the burst's end.
+void SpanOfSetUp(const Burst& burst, const BusLog& bus, SetUp& setUp) {
+    if (burst.Transfers.empty()) {
+        setUp.StartCycle = burst.Recovery.value_or(burst.Start);
+        setUp.EndCycle = burst.End;
+        return;
+    }
+    const BusTransfer& first = bus.Transfers[burst.Transfers.front()];
+    const BusTransfer& last = bus.Transfers[burst.Transfers.back()];
+    setUp.StartCycle =
+        burst.Recovery && *burst.Recovery <= first.StartCycle ? *burst.Recovery : first.StartCycle;
+    setUp.EndCycle = std::max(last.EndCycle, burst.Recovery.value_or(0));
+}
+
 // Where each burst went: the set-ups and the checks, in time order.
 struct BusHistory {
     std::vector<SetUp> SetUps;
@@ -178,9 +194,7 @@ BusHistory HistoryOf(const SimulationRun& run, const BusLog& bus) {
             continue;
         }
         SetUp entry;
-        entry.StartCycle = burst.Recovery.value_or(burst.Start);
-        entry.EndCycle =
-            burst.Transfers.empty() ? burst.End : bus.Transfers[burst.Transfers.back()].EndCycle;
+        SpanOfSetUp(burst, bus, entry);
         for (const std::size_t t : burst.Transfers) {
             entry.Transfers.push_back(bus.Transfers[t]);
         }

@@ -103,7 +103,7 @@ inline constexpr char kUnknownConfig = '!';
 }  // namespace board_log
 
 // The pin, write and read records a run keeps: far more than a beacon's ten minutes make (the
-// sample firmware: about 10 000 a minute), few enough that a program toggling its pins in a
+// sample firmware: about 5 000 a minute), few enough that a program toggling its pins in a
 // tight loop for ten minutes leaves a bounded log (about 20 bytes a record) and analysis.
 inline constexpr std::uint64_t kMaxBoardRecords = 2'000'000;
 

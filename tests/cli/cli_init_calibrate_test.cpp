@@ -16,6 +16,7 @@ namespace {
 
 using namespace test_support;
 using ::testing::HasSubstr;
+using ::testing::Not;
 namespace fs = std::filesystem;
 
 // An installation as the package lays it out: the program in bin/, the samples in
@@ -69,6 +70,45 @@ TEST_F(CliInitTest, MakesAWorkingFolderThatGeneratesAndNeverOverwrites) {
     fs::create_directories(Root() / "leer");
     EXPECT_EQ(Run({"-C", (Root() / "leer").string(), "init"}).ExitCode, 0);
     EXPECT_TRUE(fs::is_regular_file(Root() / "leer/Wendalux.txt"));
+}
+
+// Where the program takes its samples and board module from, and what it says when the module
+// is missing: in a build tree (the file the build writes beside the program names them) the
+// build target or the configure step, in an installation the package.
+TEST_F(CliInitTest, ABuildTreeUsesItsOwnFilesAndAdvisesItsOwnRemedy) {
+    fs::create_directories(Root() / "work");
+    const auto runSimulate = [&] {
+        return Run(
+            {"-C", (Root() / "work").string(), "simulate", "Wendalux.txt", "--seconds", "1"});
+    };
+    // Installed: the samples beside the program; no module at the installation's place.
+    EXPECT_EQ(Run({"init", (Root() / "work").string()}).ExitCode, 0);
+    EXPECT_EQ(ReadBytes(Root() / "work/init.txt"), ReadBytes(Samples() / "init.txt"));
+    // (Unless an installation under the configured prefix has the module.)
+    const RunResult installed = runSimulate();
+    if (installed.Err.find("Platinenmodell") != std::string::npos) {
+        EXPECT_THAT(installed.Err, HasSubstr("es gehört zum Paket wendalux-cli"));
+    }
+    // A build tree: its own samples (a folder of its own here) and its module, not built yet.
+    fs::create_directories(Root() / "tree/data");
+    WriteBytes(Root() / "tree/data/init.txt", "25\r\n10\r\n1.000\r\nTEST\r\n");
+    WriteBytes(Root() / "tree/data/Wendalux.txt", ReadBytes(Samples() / "Wendalux.txt"));
+    for (const bool configured : {true, false}) {
+        WriteBytes(Root() / "bin/wendalux-build-tree",
+                   "samples " + (Root() / "tree/data").string() + "\nboard-module " +
+                       (Root() / "tree/build/libwendalux_board.so").string() +
+                       "\nboard-module-configured " + (configured ? "1" : "0") + "\nbuild-folder " +
+                       (Root() / "tree/build").string() + "\n");
+        fs::remove_all(Root() / "fresh");
+        EXPECT_EQ(Run({"init", (Root() / "fresh").string()}).ExitCode, 0);
+        EXPECT_EQ(ReadBytes(Root() / "fresh/init.txt"), ReadBytes(Root() / "tree/data/init.txt"));
+        const RunResult built = runSimulate();
+        EXPECT_EQ(built.ExitCode, 1);
+        EXPECT_THAT(built.Err, HasSubstr((Root() / "tree/build/libwendalux_board.so").string()));
+        EXPECT_THAT(built.Err, HasSubstr(configured ? "--target wendalux_board"
+                                                    : "gpsim-dev und libglib2.0-dev"));
+        EXPECT_THAT(built.Err, Not(HasSubstr("Paket")));
+    }
 }
 
 TEST_F(CliInitTest, AnEmptyFolderPointsToInitAndAMissingSampleIsNamed) {

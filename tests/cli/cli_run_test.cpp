@@ -18,6 +18,7 @@ using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
+using ::testing::Not;
 
 // The worked example: reference 25 MHz, factor 1.000, 144.3 MHz, identification VVV TEST.
 constexpr const char* kWorkedExampleBits =
@@ -520,6 +521,51 @@ TEST(CliHelpTest, HelpDocumentsEveryOptionAndTheExitCodes) {
         EXPECT_THAT(run.Out, HasSubstr(part));
     }
     EXPECT_EQ(RunBuiltCli({"-h"}).Out, run.Out);
+}
+
+// COMMAND --help (or -h, before or after the word) gives that command's usage, its paragraph and
+// only the options it takes; the whole help stays for --help alone.
+TEST(CliHelpTest, ACommandsHelpShowsItsOwnOptionsOnly) {
+    struct Case {
+        const char* Command;
+        const char* Usage;
+        std::vector<const char*> Shown;
+        std::vector<const char*> Left;
+    } cases[] = {
+        {"simulate",
+         "Aufruf: wendalux-cli simulate DATEI [OPTIONEN]\n",
+         {"simulate DATEI: liest", "--seconds S", "--fault FEHLER", "--vcd DATEI",
+          "--key-pattern MUSTER", "--template", "--json", "-h, --help"},
+         {"inspect DATEI:", "init [ORDNER]:", "calibrate MHZ:", "Ohne Befehl:", "--expect-current",
+          "--wav", "-o, --output", "Rückgabewerte:"}},
+        {"inspect",
+         "Aufruf: wendalux-cli inspect DATEI [OPTIONEN]\n",
+         {"inspect DATEI: liest", "--expect-current", "--reference"},
+         {"--seconds", "--vcd", "--wav", "simulate DATEI:"}},
+        {"init",
+         "Aufruf: wendalux-cli init [ORDNER] [OPTIONEN]\n",
+         {"init [ORDNER]: legt", "-C ORDNER", "--version"},
+         {"--template", "--reference", "--json", "Eingaben"}},
+        {"calibrate",
+         "Aufruf: wendalux-cli calibrate MHZ [OPTIONEN]\n",
+         {"calibrate MHZ: der", "--settings", "--correction", "--json"},
+         {"--template", "--ident", "-o, --output"}},
+    };
+    const std::string whole = RunBuiltCli({"--help"}).Out;
+    for (const Case& c : cases) {
+        const RunResult run = RunBuiltCli({c.Command, "--help"});
+        EXPECT_EQ(run.ExitCode, 0) << c.Command;
+        EXPECT_TRUE(run.Out.starts_with(c.Usage)) << run.Out;
+        for (const char* part : c.Shown) {
+            EXPECT_THAT(run.Out, HasSubstr(part)) << c.Command;
+        }
+        for (const char* part : c.Left) {
+            EXPECT_THAT(run.Out, Not(HasSubstr(part))) << c.Command;
+        }
+        EXPECT_THAT(run.Out, HasSubstr("wendalux-cli --help"));
+        EXPECT_EQ(RunBuiltCli({"-h", c.Command}).Out, run.Out) << c.Command;
+        EXPECT_LT(run.Out.size(), whole.size());
+    }
 }
 
 TEST(CliOutputTest, ReportThatCannotBeWrittenIsAFailureOfTheEnvironment) {

@@ -31,6 +31,41 @@ TEST(ExactScaledFraction, RoundsTheExactProductOnce) {
     }
 }
 
+// The one rounding step, on operands of up to 128 bits (the simulated synthesizer's clock has
+// denominators beyond 64 bits): ties to even, a remainder far below the last bit that breaks a
+// tie, quotients of 1 bit and of 128 bits.
+TEST(RoundedQuotient, RoundsTheExactQuotientOnceToNearestEven) {
+    using W = WideUnsigned;
+    const W two53 = W{1} << 53;
+    struct Case {
+        const char* Name;
+        W Numerator;
+        int Exponent;
+        W Denominator;
+        double Expected;
+    } cases[] = {
+        {"a third", 1, 0, 3, 1.0 / 3},
+        {"exact", 6, -1, 3, 1},
+        {"tie to even, down", two53 + 1, 0, 1, 9007199254740992.0},
+        {"tie to even, up", two53 + 3, 0, 1, 9007199254740996.0},
+        {"just above a tie", ((two53 + 1) << 70) + 1, -70, 1, 9007199254740994.0},
+        {"just below a tie", ((two53 + 1) << 70) - 1, -70, 1, 9007199254740992.0},
+        {"128-bit numerator", ~W{0}, -128, 1, 1},
+        {"wide denominator", 1, 0, W{3} << 80, std::ldexp(1.0 / 3, -80)},
+        {"wide both", (W{1} << 100) + 1, 5, (W{1} << 100) + 1, 32},
+        // the simulated CLK0 at 144.3 MHz: 25 MHz × (3920 + 512 + 939523 / 1048575) / 768
+        {"synthesizer", W{25} * ((3920 + 512) * W{1048575} + 939523), 0, W{128} * 6 * 1048575,
+         144.29999999379118},
+        {"zero", 0, 7, 5, 0},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(RoundedQuotient(c.Numerator, c.Exponent, c.Denominator), c.Expected) << c.Name;
+    }
+    EXPECT_THROW(RoundedQuotient(1, 0, 0), std::invalid_argument);
+    EXPECT_THROW(RoundedQuotient(1, 0, W{1} << 126), std::invalid_argument);
+    EXPECT_EQ(RoundedQuotient(1, 0, (W{1} << 126) - 1), std::ldexp(1.0, -126));
+}
+
 TEST(ExactScaledDifference, RoundsTheExactDifferenceOnce) {
     struct Case {
         double X;
