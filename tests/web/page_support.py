@@ -1,0 +1,230 @@
+"""Helpers of the page's tests: the page in headless Chromium opened from file://, typing and
+downloads as a user makes them, and wendalux-cli on the same inputs in a folder of its own."""
+
+import base64
+import json
+import os
+import shutil
+import subprocess
+import tempfile
+import time
+from dataclasses import dataclass, field
+
+from selenium import webdriver
+from selenium.webdriver.common.by import By
+from selenium.webdriver.common.keys import Keys
+from selenium.webdriver.support.ui import WebDriverWait
+
+# Set by the test program's command line (page_test.py).
+PAGE = ""
+CLI = ""
+DATA = ""
+WORK = ""
+
+WAIT_SECONDS = 20
+
+
+def chromium(download_dir, width=1366, height=768, dark=False, scale=1):
+    options = webdriver.ChromeOptions()
+    for argument in ("--headless=new", "--no-sandbox", "--disable-gpu",
+                     "--disable-dev-shm-usage", f"--window-size={width},{height}",
+                     "--autoplay-policy=no-user-gesture-required", "--no-first-run", "--lang=de-DE",
+                     "--disable-background-networking", "--disable-component-update",
+                     "--disable-default-apps", "--disable-sync", "--mute-audio"):
+        options.add_argument(argument)
+    options.set_capability("goog:loggingPrefs", {"performance": "ALL", "browser": "ALL"})
+    options.add_experimental_option("prefs", {
+        "download.default_directory": download_dir,
+        "download.prompt_for_download": False,
+    })
+    driver = webdriver.Chrome(options=options)
+    driver.execute_cdp_cmd("Browser.setDownloadBehavior",
+                           {"behavior": "allow", "downloadPath": download_dir})
+    # The window has a smallest width of its own; the viewport is set exactly, in CSS pixels,
+    # with the zoom as the device's scale.
+    driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {
+        "width": width, "height": height, "deviceScaleFactor": scale, "mobile": False})
+    if dark:
+        driver.execute_cdp_cmd("Emulation.setEmulatedMedia", {
+            "features": [{"name": "prefers-color-scheme", "value": "dark"}]})
+    return driver
+
+
+class PageSession:
+    """One browser on the page, with an empty download folder and nothing kept from before."""
+
+    def __init__(self, width=1366, height=768, dark=False, scale=1):
+        self.folder = tempfile.mkdtemp(prefix="page-", dir=WORK)
+        self.downloads = os.path.join(self.folder, "downloads")
+        os.makedirs(self.downloads)
+        self.driver = chromium(self.downloads, width, height, dark, scale)
+        self.open()
+        self.driver.execute_script("localStorage.clear()")
+        self.open()
+
+    def open(self):
+        self.driver.get("file://" + os.path.abspath(PAGE))
+        self.wait_ready()
+
+    def wait_ready(self):
+        WebDriverWait(self.driver, WAIT_SECONDS).until(
+            lambda d: d.execute_script("return document.documentElement.dataset.ready") in
+            ("true", "failed"))
+        state = self.driver.execute_script("return document.documentElement.dataset.ready")
+        if state != "true":
+            raise AssertionError("page did not start: " + self.text("status") +
+                                 str(self.driver.get_log("browser")))
+
+    def close(self):
+        self.driver.quit()
+        shutil.rmtree(self.folder, ignore_errors=True)
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exc):
+        self.close()
+
+    def element(self, element_id):
+        return self.driver.find_element(By.ID, element_id)
+
+    def text(self, element_id):
+        return self.driver.execute_script(
+            "return document.getElementById(arguments[0]).textContent", element_id)
+
+    def value(self, element_id):
+        return self.element(element_id).get_attribute("value")
+
+    def type_into(self, element_id, text, leave=True):
+        """Replaces the field's text by keystrokes, then leaves it with Tab."""
+        element = self.element(element_id)
+        element.send_keys(Keys.CONTROL, "a")
+        element.send_keys(Keys.BACKSPACE)
+        if text:
+            element.send_keys(text)
+        if leave:
+            element.send_keys(Keys.TAB)
+
+    def set_checkbox(self, element_id, checked):
+        element = self.element(element_id)
+        if element.is_selected() != checked:
+            element.send_keys(Keys.SPACE)
+
+    def enter(self, inputs):
+        self.type_into("reference", inputs.reference)
+        self.type_into("frequency", inputs.frequency)
+        self.type_into("correction", inputs.correction)
+        self.type_into("ident", inputs.ident)
+        self.set_checkbox("ident-wanted", inputs.ident_wanted)
+        self.set_checkbox("external-keying", inputs.external_keying)
+
+    def choose_file(self, element_id, path):
+        self.element(element_id).send_keys(path)
+
+    def downloaded(self):
+        return sorted(os.listdir(self.downloads))
+
+    def download(self, button_id, name):
+        """Clicks the button and returns the bytes of the file it downloads."""
+        target = os.path.join(self.downloads, name)
+        if os.path.exists(target):
+            os.remove(target)
+        self.element(button_id).click()
+        deadline = time.monotonic() + WAIT_SECONDS
+        while time.monotonic() < deadline:
+            names = self.downloaded()
+            if name in names and not any(n.endswith(".crdownload") for n in names):
+                with open(target, "rb") as f:
+                    data = f.read()
+                os.remove(target)
+                return data
+            time.sleep(0.05)
+        raise AssertionError(f"{name} was not downloaded; folder holds {self.downloaded()}")
+
+    def requests(self):
+        """Every URL the page asked for since the last call (the performance log)."""
+        urls = []
+        for entry in self.driver.get_log("performance"):
+            message = json.loads(entry["message"])["message"]
+            if message["method"] == "Network.requestWillBeSent":
+                urls.append(message["params"]["request"]["url"])
+        return urls
+
+    def screenshot(self, path):
+        self.driver.save_screenshot(path)
+
+
+@dataclass
+class Inputs:
+    """The texts a user types and the switches; shown: the fields' texts after their rules."""
+    reference: str = "25"
+    frequency: str = "144.3"
+    correction: str = "1.000"
+    ident: str = "VVV TEST"
+    ident_wanted: bool = True
+    external_keying: bool = False
+    shown_frequency: str = None
+    shown_correction: str = None
+    shown_reference: str = None
+    note: str = ""
+
+    def shown(self):
+        return (self.shown_reference if self.shown_reference is not None else self.reference,
+                self.shown_frequency if self.shown_frequency is not None else self.frequency,
+                self.shown_correction if self.shown_correction is not None else self.correction)
+
+
+def settings_bytes(reference, frequency, correction, ident):
+    """init.txt as the window writes it: Windows-1252 where it can, else UTF-8 with a BOM."""
+    text = f" {reference} \r\n{frequency}\r\n{correction}\r\n{ident}\r\n"
+    try:
+        return text.encode("cp1252")
+    except UnicodeEncodeError:
+        return b"\xef\xbb\xbf" + text.encode("utf-8")
+
+
+@dataclass
+class CliFolder:
+    """A working folder for wendalux-cli with the sample template and the given texts."""
+    reference: str
+    frequency: str
+    correction: str
+    ident: str
+    folder: str = field(default="")
+
+    def __post_init__(self):
+        self.folder = tempfile.mkdtemp(prefix="cli-", dir=WORK)
+        shutil.copy(os.path.join(DATA, "Wendalux.txt"), self.folder)
+        # A line break would end init.txt's identification line; such a text goes by --ident.
+        ident_line = "" if "\n" in self.ident else self.ident
+        with open(os.path.join(self.folder, "init.txt"), "wb") as f:
+            f.write(settings_bytes(self.reference, self.frequency, self.correction, ident_line))
+
+    def run(self, *arguments):
+        extra = ["--ident", self.ident] if "\n" in self.ident else []
+        return subprocess.run([CLI, *arguments, *extra], cwd=self.folder, capture_output=True)
+
+    def generate(self, ident_wanted=True, external_keying=False):
+        switches = ([] if ident_wanted else ["--no-ident"]) + \
+            (["--external-key"] if external_keying else [])
+        result = self.run("-o", "cli.hex", *switches)
+        if result.returncode != 0:
+            raise AssertionError("wendalux-cli: " + result.stderr.decode())
+        with open(os.path.join(self.folder, "cli.hex"), "rb") as f:
+            return f.read()
+
+    def path(self, name):
+        return os.path.join(self.folder, name)
+
+    def remove(self):
+        shutil.rmtree(self.folder, ignore_errors=True)
+
+
+def cli_message(stderr):
+    """wendalux-cli's messages without its name in front."""
+    return "\n".join(line.removeprefix("wendalux-cli: ")
+                     for line in stderr.decode().splitlines())
+
+
+def b64(data):
+    return base64.b64encode(data).decode()

@@ -1,0 +1,37 @@
+# The offline page in a native build: where emcmake is found (WENDALUX_WEB AUTO) or required (ON),
+# the page is built by a build of its own with Emscripten in web/ of this build tree
+# (WENDALUX_WEB_ONLY), and CTest runs its tests in headless Chromium where Chromium, its driver
+# and Python's selenium are there.
+if(WENDALUX_WEB STREQUAL "OFF" OR WENDALUX_WEB_ONLY)
+    return()
+endif()
+find_program(WENDALUX_EMCMAKE emcmake)
+if(NOT WENDALUX_EMCMAKE)
+    if(WENDALUX_WEB STREQUAL "ON")
+        message(FATAL_ERROR "WENDALUX_WEB=ON, but emcmake was not found (Debian: emscripten; "
+                            "scripts/install-deps.sh web)")
+    endif()
+    message(STATUS "Offline page: not built (emcmake not found)")
+    return()
+endif()
+
+include(ExternalProject)
+set(WENDALUX_PAGE_BUILD ${PROJECT_BINARY_DIR}/web)
+set(WENDALUX_PAGE ${WENDALUX_PAGE_BUILD}/wendalux.html)
+# em++ runs its optimizer under node, which finds Debian's acorn only through NODE_PATH when the
+# machine's node is not Debian's own.
+set(emscripten_env ${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs)
+ExternalProject_Add(wendalux_web_page
+    SOURCE_DIR ${PROJECT_SOURCE_DIR}
+    BINARY_DIR ${WENDALUX_PAGE_BUILD}
+    CONFIGURE_COMMAND ${emscripten_env} ${WENDALUX_EMCMAKE} ${CMAKE_COMMAND} -S <SOURCE_DIR>
+                      -B <BINARY_DIR> -DWENDALUX_WEB_ONLY=ON -DCMAKE_BUILD_TYPE=Release
+    BUILD_COMMAND ${emscripten_env} ${CMAKE_COMMAND} --build <BINARY_DIR>
+    INSTALL_COMMAND ""
+    BUILD_ALWAYS ON
+    BUILD_BYPRODUCTS ${WENDALUX_PAGE}
+    USES_TERMINAL_BUILD ON)
+
+if(WENDALUX_BUILD_TESTS)
+    add_subdirectory(tests/web)
+endif()

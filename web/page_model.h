@@ -1,0 +1,145 @@
+#pragma once
+
+// What the offline page shows and does, without the page: the inputs as texts, their rules, the
+// summary, the files it reads and writes, the read-back check, the sound and the calibration.
+// The page's script only moves values between its elements and this model.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "hexgen/hex_template.h"
+#include "report/generation_inputs.h"
+
+namespace wendalux::web {
+
+// A text the page refused or could not use, and where it belongs.
+enum class Field { None, Reference, Frequency, Correction };
+
+struct PageView {
+    // The window's summary after "Frequenzdaten berechnen", then the identification: its units,
+    // dots and dashes, notices and what the beacon sends. Lines end in "\n".
+    std::string Summary;
+    std::string Units;       // "1" tone, "0" pause, as keyed
+    std::string StripLabel;  // the units in words, for a screen reader
+    // The refusal of the inputs: its reason next to the field it belongs to, the whole message
+    // (with the inputs and where they came from) in the summary's place.
+    Field RefusedField = Field::None;
+    std::string FieldMessage;
+    bool CanSave = false;
+    std::string TemplateName;
+    std::string TemplateNote;  // where the template in use came from
+};
+
+struct InspectionView {
+    bool Good = false;     // an image of the template that holds what the inputs make
+    std::string Headline;  // one sentence for the status line
+    std::string Text;      // the report, or the messages for a bad file
+};
+
+struct CalibrationView {
+    bool Usable = false;     // a report was made
+    bool CanTake = false;    // its factor lies in the field's range
+    std::string Message;     // why the measured text was refused
+    std::string Text;        // the report
+    std::string FactorText;  // the new factor as it is entered
+};
+
+struct FileLoad {
+    bool Accepted = false;
+    std::string Message;  // the refusal, or what was taken
+};
+
+class PageModel {
+  public:
+    // The built-in sample template and settings.
+    PageModel();
+
+    // The number fields: the rules at each keystroke and when the field is left; each returns
+    // the field's text after them.
+    std::string TypeFrequency(std::string_view text);
+    std::string LeaveFrequency(std::string_view text);
+    std::string TypeCorrection(std::string_view text);
+    std::string LeaveCorrection(std::string_view text);
+    std::string TypeReference(std::string_view text);
+    void SetIdent(std::string_view text);
+    void SetIdentWanted(bool wanted);
+    void SetExternalKeying(bool external);
+
+    // Texts set by the program (kept inputs, a settings file): both rules at once.
+    void SetTexts(std::string_view reference, std::string_view frequency,
+                  std::string_view correction, std::string_view ident);
+
+    const std::string& ReferenceText() const { return referenceText_; }
+    const std::string& FrequencyText() const { return frequencyText_; }
+    const std::string& CorrectionText() const { return correctionText_; }
+    const std::string& IdentText() const { return identText_; }
+    bool IdentWanted() const { return identWanted_; }
+    bool ExternalKeying() const { return externalKeying_; }
+
+    PageView View() const;
+
+    // A template or settings file from the user; one that cannot be used is refused with the
+    // reason, and what was in use stays.
+    FileLoad LoadTemplate(std::string_view name, std::string_view bytes);
+    FileLoad LoadSettings(std::string_view name, std::string_view bytes);
+    // The built-in template and settings again, both switches as at the start.
+    void Reset();
+    bool TemplateBuiltIn() const { return templateBuiltIn_; }
+    const std::string& TemplateBytes() const { return templateBytes_; }
+
+    // Wendalux.hex as wendalux-cli writes it for these inputs; empty while they are refused.
+    std::string HexFile() const;
+    // init.txt of the current texts.
+    std::string SettingsFile() const;
+
+    // A read-back of an image in any record layout, against what the current inputs make.
+    InspectionView Inspect(std::string_view fileName, std::string_view bytes) const;
+
+    // The measured frequency's field: a comma becomes a point, as in the number fields.
+    std::string TypeMeasured(std::string_view text) const;
+    CalibrationView Calibrate(std::string_view measuredText) const;
+    // The calibrated factor into the correction field, through its rules; returns its text.
+    std::string TakeFactor(std::string_view factorText);
+
+    // The identification as sound (a WAV file), unitMs per unit; empty when it has no tone.
+    std::string Sound(int unitMs) const;
+    // Why there is no sound; empty when there is.
+    std::string SoundRefusal() const;
+
+  private:
+    GenerationInputs Inputs() const;
+    // The reason a reference text is no number; empty when it is one.
+    std::string ReferenceTextRefusal() const;
+
+    std::string referenceText_;
+    std::string frequencyText_;
+    std::string correctionText_;
+    std::string identText_;
+    bool identWanted_ = true;
+    bool externalKeying_ = false;
+
+    std::string templateName_;
+    std::string templateBytes_;
+    TemplateRecords records_;
+    bool templateBuiltIn_ = true;
+};
+
+// The page's short notices and choices.
+std::string SavedNotice(std::string_view fileName);
+std::string CalibratedNotice(std::string_view factorText);
+std::string FactorTakenNotice(std::string_view correctionText);
+extern const char* const kResetNotice;
+
+// A file dropped on the page outside its file fields: "template" (Intel HEX that is not a .hex
+// file), "image" (a .hex file) or "settings" (anything else).
+std::string DroppedFileRole(std::string_view name, std::string_view bytes);
+
+struct ListeningSpeed {
+    int UnitMs = 0;
+    std::string Label;
+};
+// The firmware's unit first, then faster ones for listening.
+std::vector<ListeningSpeed> ListeningSpeeds();
+
+}  // namespace wendalux::web
