@@ -4,6 +4,8 @@
 #
 #   scripts/install-deps.sh run       building and running the window and wendalux-cli
 #   scripts/install-deps.sh package   building and checking the Debian packages (scripts/package.sh)
+#   scripts/install-deps.sh page      building the offline page (scripts/web.sh)
+#   scripts/install-deps.sh web       the page and the browsers of its tests
 #   scripts/install-deps.sh test      everything the tests need: all of the above and the test
 #                                     tools (scripts/test.sh); also the default without a word
 #
@@ -19,14 +21,21 @@ build=(
 )
 # Running the window: its fixed layout is drawn with Liberation Sans.
 run=("${build[@]}" fonts-liberation2)
+# The offline page: Emscripten (em++, emcmake; its optimizer runs under node with Debian's
+# acorn), fast_float, which the libraries read decimal text with, and Python 3, which makes the
+# page into one file.
+page=(cmake make python3 emscripten node-acorn libfast-float-dev)
+# Its tests in headless Chromium through selenium, and its look in Firefox ESR.
+web=("${page[@]}" chromium chromium-driver python3-selenium firefox-esr srecord)
 # dpkg-buildpackage with debhelper, the tests the package build runs (those without a window:
 # GoogleTest, nlohmann's JSON library, gputils and gpsim for the firmware, srecord, clang's
 # FuzzedDataProvider for the fuzz corpora), and the package's checks: lintian, appstreamcli
-# validate, readelf (binutils), apt-get install -s.
+# validate, readelf (binutils), apt-get install -s; the page for the package wendalux-web.
 package=(
     "${build[@]}"
     build-essential dpkg-dev debhelper fakeroot binutils lintian appstream
     libgtest-dev libgmock-dev nlohmann-json3-dev gputils gpsim srecord libclang-rt-14-dev
+    "${page[@]}"
 )
 # The tests: GoogleTest, the JSON reader of the tests (nlohmann), the benchmarks, the independent
 # checks (srecord, gputils), the firmware simulation (gpsim, its traces decoded by sigrok-cli),
@@ -35,7 +44,7 @@ package=(
 # writer's tests (mkfs.vfat from dosfstools, mounted through FUSE by fusefat where the kernel has
 # no vfat).
 test=(
-    "${run[@]}" "${package[@]}"
+    "${run[@]}" "${package[@]}" "${web[@]}"
     libgtest-dev libgmock-dev nlohmann-json3-dev libbenchmark-dev
     srecord gputils gpsim sigrok-cli
     xvfb xdotool imagemagick x11-apps x11-utils openbox
@@ -54,9 +63,11 @@ for word in "${words[@]}"; do
     case "$word" in
         run) packages+=("${run[@]}") ;;
         package) packages+=("${package[@]}") ;;
+        page) packages+=("${page[@]}") ;;
+        web) packages+=("${web[@]}") ;;
         test) packages+=("${test[@]}") ;;
         *)
-            echo "usage: $0 [run|package|test]..." >&2
+            echo "usage: $0 [run|package|page|web|test]..." >&2
             exit 2
             ;;
     esac
