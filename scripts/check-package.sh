@@ -1,44 +1,52 @@
 #!/usr/bin/env bash
-# Checks the two built Debian packages of Wendalux (scripts/package.sh), wendalux-cli and
-# wendalux:
+# Checks the three built Debian packages of Wendalux (scripts/package.sh), wendalux-cli,
+# wendalux and wendalux-web:
 #  - each is named <package>_<version>_<arch>.deb with the version of CMakeLists.txt;
 #  - lintian reports no error and no warning that the package's lintian-overrides do not
 #    justify;
 #  - wendalux-cli holds the tool, its man page and bash completion, the samples and the firmware
-#    documentation (the last two equal to the repository's), and depends on no Qt library
-#    (dpkg-deb -f Depends), so that it installs on a machine without a display;
+#    documentation with its schematic (the last two equal to the repository's), depends on no Qt
+#    library (dpkg-deb -f Depends), so that it installs on a machine without a display, and
+#    suggests wendalux-web;
 #  - wendalux holds the window, its man page, the desktop entry named by the AppStream id that
 #    the metadata's launchable names, the AppStream metadata (valid under appstreamcli validate)
 #    and the icons (SVG and PNGs of 32, 64, 128 and 256 pixels), and depends on wendalux-cli of
-#    its own version; no file is in both packages;
-#  - the programs are stripped; apt-get install -s accepts both together;
+#    its own version; no file is in two packages;
+#  - wendalux-web (Architecture: all) holds the page, which allows no connection and loads
+#    nothing from elsewhere; opened from the extracted package in headless Chromium (where
+#    chromium, its driver and python3-selenium are there), it downloads the same bytes as the
+#    extracted wendalux-cli for a table of inputs;
+#  - the programs are stripped; apt-get install -s accepts the three together;
 #  - the extracted wendalux-cli --version runs; the extracted wendalux answers --help and
 #    --version without a display, and starts offscreen with an empty HOME, creating ~/Wendalux
 #    from the samples of wendalux-cli.
 #
 #   scripts/check-package.sh build/package/wendalux-cli_<version>_<arch>.deb \
-#       build/package/wendalux_<version>_<arch>.deb
+#       build/package/wendalux_<version>_<arch>.deb build/package/wendalux-web_<version>_all.deb
 #
 # Needs lintian, appstream, binutils and the programs' shared libraries (scripts/install-deps.sh
 # package run). Prints one line per check and a summary; exits 1 when a check failed.
 set -uo pipefail
 
 usage() {
-    echo "usage: $0 wendalux-cli_VERSION_ARCH.deb wendalux_VERSION_ARCH.deb" >&2
+    echo "usage: $0 wendalux-cli_VERSION_ARCH.deb wendalux_VERSION_ARCH.deb" \
+        "wendalux-web_VERSION_all.deb" >&2
     exit 2
 }
-[[ $# -eq 2 ]] || usage
+[[ $# -eq 3 ]] || usage
 cli_package=
 window_package=
+web_package=
 for file in "$@"; do
     [[ -f $file ]] || usage
     case $(dpkg-deb -f "$file" Package) in
         wendalux-cli) cli_package=$(realpath "$file") ;;
         wendalux) window_package=$(realpath "$file") ;;
+        wendalux-web) web_package=$(realpath "$file") ;;
         *) usage ;;
     esac
 done
-[[ -n $cli_package && -n $window_package ]] || usage
+[[ -n $cli_package && -n $window_package && -n $web_package ]] || usage
 root="$(cd "$(dirname "$0")/.." && pwd)"
 version=$(sed -n 's/^project(Wendalux VERSION \([0-9][0-9.]*\)[ )].*/\1/p' "$root/CMakeLists.txt")
 appstream_id=$(sed -n 's|.*<id>\(.*\)</id>.*|\1|p' "$root/assets/org.wendalux.Wendalux.metainfo.xml")
@@ -108,6 +116,7 @@ cli_holds_everything() {
         /usr/share/wendalux/init.txt \
         /usr/share/wendalux/Wendalux.txt \
         /usr/share/doc/wendalux-cli/firmware.md \
+        /usr/share/doc/wendalux-cli/firmware-schematic.svg \
         /usr/share/doc/wendalux-cli/wendalux.asm \
         /usr/share/doc/wendalux-cli/README.md \
         /usr/share/doc/wendalux-cli/copyright \
@@ -128,15 +137,63 @@ window_holds_everything() {
         /usr/share/doc/wendalux
 }
 
-# Files (not folders) that both packages would install.
-no_file_in_both() {
+web_holds_everything() {
+    holds "$web_package" \
+        /usr/share/wendalux/web/wendalux.html \
+        /usr/share/doc/wendalux-web/copyright
+}
+
+# Files (not folders) that two of the packages would install.
+no_file_in_two() {
     local shared
-    shared=$(comm -12 <(dpkg-deb -c "$cli_package" | awk '$1 !~ /^d/ { print $6 }' | sort) \
-        <(dpkg-deb -c "$window_package" | awk '$1 !~ /^d/ { print $6 }' | sort))
+    shared=$(for package in "$cli_package" "$window_package" "$web_package"; do
+        dpkg-deb -c "$package" | awk '$1 !~ /^d/ { print $6 }' | sort -u
+    done | sort | uniq -d)
     [[ -z $shared ]] || {
-        echo "in both packages: $shared"
+        echo "in two packages: $shared"
         return 1
     }
+}
+
+cli_suggests_web() {
+    local suggests
+    suggests=$(dpkg-deb -f "$cli_package" Suggests)
+    grep -qw "wendalux-web" <<<"$suggests" || {
+        echo "Suggests: $suggests"
+        return 1
+    }
+}
+
+web_is_for_all_architectures() {
+    [[ $(dpkg-deb -f "$web_package" Architecture) == all ]] || {
+        echo "Architecture: $(dpkg-deb -f "$web_package" Architecture)"
+        return 1
+    }
+}
+
+# The page's policy forbids every connection, and nothing in it names a place to load from.
+page_is_self_contained() {
+    local page="$usr/share/wendalux/web/wendalux.html"
+    grep -q "connect-src 'none'" "$page" || {
+        echo "no connect-src 'none' in the page's policy"
+        return 1
+    }
+    grep -q "default-src 'none'" "$page" || {
+        echo "no default-src 'none' in the page's policy"
+        return 1
+    }
+    if grep -Eo '(src|href)="[a-z]+:[^"]*"' "$page" | grep -v '^[a-z]*="data:'; then
+        echo "the page loads from elsewhere"
+        return 1
+    fi
+}
+
+# The extracted page against the extracted wendalux-cli, in headless Chromium.
+page_matches_cli() {
+    "$selenium_python" "$root/tests/web/page_test.py" \
+        --page "$usr/share/wendalux/web/wendalux.html" --cli "$usr/bin/wendalux-cli" \
+        --data "$root/data" --work "$work/page" \
+        HexMatchesCli.test_every_input_set_downloads_the_clis_bytes
 }
 
 cli_depends_on_no_qt() {
@@ -173,12 +230,14 @@ desktop_entry_matches_appstream_id() {
 # Both packages extracted into one tree, as they are installed together.
 dpkg-deb -x "$cli_package" "$work/root"
 dpkg-deb -x "$window_package" "$work/root"
+dpkg-deb -x "$web_package" "$work/root"
 usr="$work/root/usr"
 
 same_as_repository() {
     local different=0 pair
     for pair in share/wendalux/init.txt:data/init.txt share/wendalux/Wendalux.txt:data/Wendalux.txt \
         share/doc/wendalux-cli/firmware.md:docs/firmware.md \
+        share/doc/wendalux-cli/firmware-schematic.svg:docs/firmware-schematic.svg \
         share/doc/wendalux-cli/wendalux.asm:firmware/wendalux.asm \
         "share/applications/$appstream_id.desktop:assets/$appstream_id.desktop" \
         share/icons/hicolor/scalable/apps/wendalux.svg:assets/wendalux.svg \
@@ -225,7 +284,7 @@ metainfo_valid() {
 }
 
 apt_accepts() {
-    apt-get install -s "$cli_package" "$window_package"
+    apt-get install -s "$cli_package" "$window_package" "$web_package"
 }
 
 # The sample generated and simulated by the extracted program, which finds its board module below
@@ -278,17 +337,24 @@ window_first_start() {
     done
 }
 
-echo "== Checking $cli_package and $window_package"
+echo "== Checking $cli_package, $window_package and $web_package"
 check "wendalux-cli: named wendalux-cli_${version}_<arch>.deb, version $version" \
     named_by_version "$cli_package"
 check "wendalux: named wendalux_${version}_<arch>.deb, version $version" \
     named_by_version "$window_package"
+check "wendalux-web: named wendalux-web_${version}_all.deb, version $version" \
+    named_by_version "$web_package"
 check "wendalux-cli: lintian: no error, no unjustified warning" lintian_clean "$cli_package"
 check "wendalux: lintian: no error, no unjustified warning" lintian_clean "$window_package"
+check "wendalux-web: lintian: no error, no unjustified warning" lintian_clean "$web_package"
 check "wendalux-cli: holds the tool, man page, completion, samples, docs" cli_holds_everything
 check "wendalux: holds the window, man page, desktop entry, metainfo, icons" \
     window_holds_everything
-check "no file in both packages" no_file_in_both
+check "wendalux-web: holds the page" web_holds_everything
+check "wendalux-web: Architecture all" web_is_for_all_architectures
+check "wendalux-cli: suggests wendalux-web" cli_suggests_web
+check "no file in two packages" no_file_in_two
+check "the page allows no connection and loads nothing from elsewhere" page_is_self_contained
 check "wendalux-cli: depends on no Qt or X library" cli_depends_on_no_qt
 check "wendalux: depends on wendalux-cli (= $version)" window_depends_on_cli
 check "desktop entry named $appstream_id.desktop, the metainfo's launchable" \
@@ -297,12 +363,26 @@ check "samples, docs, desktop entry and icons are the repository's" same_as_repo
 check "icons of 32, 64, 128 and 256 pixels" icons_have_their_sizes
 check "programs stripped" stripped
 check "appstreamcli validate" metainfo_valid
-check "apt-get install -s accepts both" apt_accepts
+check "apt-get install -s accepts the three" apt_accepts
 check "extracted wendalux-cli --version" cli_version
 check "extracted wendalux-cli simulates the sample on its own board module" cli_simulates_sample
 check "extracted wendalux --help and --version without a display" window_answers_without_display
 check "extracted wendalux starts offscreen with an empty HOME and creates ~/Wendalux" \
     window_first_start
+
+selenium_python=
+for candidate in /usr/bin/python3 python3; do
+    if command -v "$candidate" >/dev/null && "$candidate" -c "import selenium" 2>/dev/null; then
+        selenium_python=$candidate
+        break
+    fi
+done
+if [[ -n $selenium_python ]] && command -v chromedriver >/dev/null &&
+    command -v srec_cat >/dev/null; then
+    check "extracted page downloads what the extracted wendalux-cli writes" page_matches_cli
+else
+    echo "skip extracted page in headless Chromium (needs chromium-driver, python3-selenium)"
+fi
 
 echo "package checks: $passed passed, $failed failed"
 ((failed == 0))
