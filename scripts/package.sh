@@ -5,8 +5,10 @@
 # (scripts/install-deps.sh package).
 #
 #   scripts/package.sh          writes build/package/wendalux-cli_<version>_<arch>.deb (the
-#                               command-line tool, no Qt) and wendalux_<version>_<arch>.deb (the
-#                               window, which depends on wendalux-cli)
+#                               command-line tool, no Qt), wendalux_<version>_<arch>.deb (the
+#                               window, which depends on wendalux-cli) and
+#                               wendalux-web_<version>_all.deb (the offline page, built with
+#                               Emscripten)
 #
 # DEB_BUILD_OPTIONS=nocheck skips the tests (and builds with the nocheck profile, so that their
 # build dependencies need not be installed). The packages are built from a copy of the source in
@@ -61,8 +63,12 @@ fi
 mv "$output/src"/*.deb "$output/src"/*.buildinfo "$output/src"/*.changes "$output"/
 rm -rf "$output/src"
 
-for name in wendalux-cli wendalux; do
-    package="$output/${name}_${version}_${architecture}.deb"
+for name in wendalux-cli wendalux wendalux-web; do
+    package_architecture=$architecture
+    if [[ $name == wendalux-web ]]; then
+        package_architecture=all
+    fi
+    package="$output/${name}_${version}_${package_architecture}.deb"
     if [[ ! -f $package ]]; then
         echo "package: $package was not made" >&2
         exit 1
