@@ -377,6 +377,7 @@
     render();
     $("page").setAttribute("aria-busy", "false");
     document.documentElement.dataset.ready = "true";
+    performance.mark("wendalux-ready");
   }
 
   const WendaluxPage = {};
