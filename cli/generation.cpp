@@ -110,8 +110,7 @@ void TakeOptions(const CliOptions& options, GenerationInputs& inputs) {
     if (options.Ident) {
         values.IdentText = *options.Ident;
     }
-    values.IdentEnabled = !values.IdentText.empty() && !options.NoIdent;
-    values.ExternalKeying = options.ExternalKey;
+    values = WithSwitches(values, !options.NoIdent, options.ExternalKey);
 }
 
 void RefuseSilentSound(const MorseBitString& morse, const std::string& ident) {
@@ -173,14 +172,6 @@ std::vector<NamedFile> TemplateAndSettings(const RunPaths& paths) {
     return {{"die Vorlage", paths.Template}, {"die Einstellungsdatei", paths.Settings}};
 }
 
-std::string DescribeInputs(const GenerationInputs& inputs) {
-    const ImageInputs& values = inputs.Values;
-    return "Eingaben: Referenz " + ShortestDecimal(values.ReferenceFrequency) + " MHz (" +
-           inputs.ReferenceSource + "), Frequenz " + ShortestDecimal(values.OutputFrequency) +
-           " MHz (" + inputs.FrequencySource + "), Korrekturfaktor " +
-           ShortestDecimal(values.CorrectionFactor) + " (" + inputs.CorrectionSource + ")";
-}
-
 TemplateRecords ReadTemplateOf(const RunPaths& paths) {
     try {
         return ReadTemplate(paths.Template);
@@ -206,15 +197,6 @@ void RequireWorkingDirectory(const std::filesystem::path& directory) {
     }
     if (!isDirectory) {
         throw FileError(directory, "Arbeitsordner " + QuotePath(directory) + ": kein Ordner");
-    }
-}
-
-GeneratedImage GenerateWithInputs(const GenerationInputs& inputs, const TemplateRecords& records,
-                                  const RunPaths& paths) {
-    try {
-        return GenerateImage(inputs.Values, records, paths.Template);
-    } catch (const InputError& error) {
-        throw InputError(std::string(error.what()) + "\n" + DescribeInputs(inputs));
     }
 }
 
@@ -255,7 +237,7 @@ GenerationResult RunGeneration(const CliOptions& options) {
 
     GenerationResult result;
     result.Inputs = GatherInputs(options, paths, true);
-    result.Image = GenerateWithInputs(result.Inputs, ReadTemplateOf(paths), paths);
+    result.Image = GenerateWithInputs(result.Inputs, ReadTemplateOf(paths), paths.Template);
     result.UnitMs = options.UnitMs.value_or(kDefaultUnitMs);
     if (paths.Wav) {
         RefuseSilentSound(result.Image.Morse, result.Inputs.Values.IdentText);

@@ -7,6 +7,7 @@
 
 #include "cli/options.h"
 #include "hexgen/generation.h"
+#include "report/generation_inputs.h"
 
 namespace wendalux::cli {
 
@@ -18,14 +19,6 @@ struct RunPaths {
     std::optional<std::filesystem::path> Wav;  // --wav
     std::filesystem::path Inspected;           // inspect FILE (set by inspect)
     bool SettingsGiven = false;                // --settings named the file, so it must exist
-};
-
-// The inputs and switches of one image, and where the three numbers came from (for messages).
-struct GenerationInputs {
-    ImageInputs Values;
-    std::string ReferenceSource;
-    std::string FrequencySource;
-    std::string CorrectionSource;
 };
 
 struct GenerationResult {
@@ -65,13 +58,6 @@ void CheckOutputs(const std::vector<NamedFile>& outputs, const std::vector<Named
 
 // The template and the settings file of a run, as CheckOutputs takes them.
 std::vector<NamedFile> TemplateAndSettings(const RunPaths& paths);
-
-// "Eingaben: Referenz 25 MHz (…), Frequenz …, Korrekturfaktor … (…)", for a refusal.
-std::string DescribeInputs(const GenerationInputs& inputs);
-
-// GenerateImage on read template records; an InputError names the inputs and their sources.
-GeneratedImage GenerateWithInputs(const GenerationInputs& inputs, const TemplateRecords& records,
-                                  const RunPaths& paths);
 
 // The template, the generated image, then the HEX file (unless a dry run). Throws FileError,
 // InputError or UsageError.

@@ -1,50 +1,15 @@
 #pragma once
 
-// The pieces the commands' reports are made of: lines with their values at one column, rows of
-// bytes and units, the synthesizer's setting, and its JSON keys.
+// The commands' reports: the shared lines, and the JSON keys of the synthesizer's setting.
 
-#include <cstdint>
 #include <optional>
 #include <string>
-#include <string_view>
-#include <vector>
 
 #include "cli/json_writer.h"
-#include "hexgen/generation.h"
+#include "hexgen/synthesizer.h"
+#include "report/report_lines.h"
 
 namespace wendalux::cli {
-
-// Where the values of a report start.
-constexpr std::size_t kValueColumn = 16;
-
-// "Label:" and the value at the value column, ending in a line feed.
-std::string Line(std::string_view label, std::string_view value);
-
-std::string JoinWith(const std::vector<std::string>& items, std::string_view separator);
-
-// "+12.5", "-0.0001234": a signed figure with four significant digits.
-std::string Compact(double value);
-
-// Sixteen bytes to a row, later rows indented to the value column.
-std::string ByteRows(const std::vector<std::string>& bytes);
-std::vector<std::string> ByteTexts(const std::vector<std::uint8_t>& bytes);
-
-// "24 von 512 Einheiten".
-std::string UnitCount(std::size_t units);
-
-// The units, then the dots and dashes they send; nothing for no units.
-std::string MorseLines(std::string_view units);
-
-// "25 MHz × 1 = 25 MHz": the reference, the factor and the corrected reference.
-std::string ReferenceLine(const ImageInputs& inputs, double corrected);
-
-// The divider and P1, P2, P3, one line each.
-std::string SynthesizerLines(const SynthesizerData& data);
-
-std::string WarningLines(const std::vector<std::string>& warnings);
-
-// "0x0E1".
-std::string WordHex(std::uint32_t word);
 
 // true, false or null.
 std::string OptionalBool(const std::optional<bool>& value);

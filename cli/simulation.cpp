@@ -502,7 +502,7 @@ std::string KeyLines(const sim::BeaconAnalysis& analysis) {
 
 void AddRunKeys(JsonObject& json, const SimulationResult& result) {
     const sim::SimulationRun& run = result.Run;
-    json.Add("file", JsonString(result.Inspection.Paths.Inspected.string()));
+    json.Add("file", JsonString(result.Inspection.File.string()));
     json.Add("processor", JsonString(run.Processor));
     json.Add("cycles", JsonCount(run.Cycles));
     json.Add("seconds", JsonNumber(static_cast<double>(run.Cycles) / 1e6));
@@ -656,8 +656,8 @@ SimulationResult SimulateImage(const CliOptions& options, const SimulatorPaths& 
                          ? *options.VcdPath
                          : options.WorkingDirectory / *options.VcdPath;
         // Checked before gpsim runs: a file that cannot be written would cost the whole run.
-        std::vector<NamedFile> inputs = TemplateAndSettings(inspection.Paths);
-        inputs.insert(inputs.begin(), {"die gelesene Datei", inspection.Paths.Inspected});
+        std::vector<NamedFile> inputs = TemplateAndSettings(ResolvePaths(options));
+        inputs.insert(inputs.begin(), {"die gelesene Datei", inspection.File});
         CheckOutputs({{"--vcd", *result.Vcd}}, inputs, true);
     }
     const double seconds = options.Seconds ? options.Seconds->Value : DefaultSeconds(inspection);
@@ -691,7 +691,7 @@ SimulationResult SimulateImage(const CliOptions& options, const SimulatorPaths& 
 }
 
 std::string RenderSimulationReport(const SimulationResult& result) {
-    std::string report = Line("Datei", QuotePath(result.Inspection.Paths.Inspected));
+    std::string report = Line("Datei", QuotePath(result.Inspection.File));
     report += RunLines(result);
     report += SetUpLines(result.Analysis);
     report += FaultLines(result.Run, result.Analysis);

@@ -317,6 +317,14 @@ int CountAtomicWriteSteps(std::string_view content) {
 }
 #endif
 
+void RefuseOversizedFile(const std::filesystem::path& path, std::size_t size, std::size_t maxBytes) {
+    if (size > maxBytes) {
+        throw FileError(path, "Die Datei " + QuotePath(path) + " ist zu groß: erlaubt sind " +
+                                  "höchstens " + std::to_string(maxBytes) +
+                                  " Bytes; sie wird nicht gelesen.");
+    }
+}
+
 std::string ReadFileBytes(const std::filesystem::path& path, std::size_t maxBytes) {
     errno = 0;
     FileHandle file(std::fopen(path.c_str(), "rb"));
@@ -331,11 +339,7 @@ std::string ReadFileBytes(const std::filesystem::path& path, std::size_t maxByte
         errno = 0;
         const std::size_t got = std::fread(buffer, 1, wanted, file.get());
         content.append(buffer, got);
-        if (content.size() > maxBytes) {
-            throw FileError(path, "Die Datei " + QuotePath(path) + " ist zu groß: erlaubt sind " +
-                                      "höchstens " + std::to_string(maxBytes) +
-                                      " Bytes; sie wird nicht gelesen.");
-        }
+        RefuseOversizedFile(path, content.size(), maxBytes);
         if (got < wanted) {
             if (std::ferror(file.get())) {
                 ThrowReadError(path, errno != 0 ? errno : EIO);

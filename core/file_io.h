@@ -14,6 +14,9 @@ namespace wendalux {
 // FileError naming the file and the reason, or the file and the bound when it is larger.
 std::string ReadFileBytes(const std::filesystem::path& path, std::size_t maxBytes);
 
+// The refusal of a file larger than maxBytes (FileError), for files that come as bytes.
+void RefuseOversizedFile(const std::filesystem::path& path, std::size_t size, std::size_t maxBytes);
+
 // Splits text into lines; a line ends with CR LF, CR alone, LF alone or the end of the text.
 // Stops after maxLines lines. An empty text has no lines; a final line end adds no empty line.
 std::vector<std::string> SplitLines(std::string_view text, std::size_t maxLines);

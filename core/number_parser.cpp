@@ -1,11 +1,11 @@
 #include "core/number_parser.h"
 
-#include <charconv>
 #include <cmath>
 #include <limits>
 #include <string>
 #include <system_error>
 
+#include "core/decimal_text.h"
 #include "core/hex_text.h"
 
 namespace wendalux {
@@ -64,12 +64,8 @@ double DecimalValue(std::string_view integerDigits, std::string_view fractionDig
     }
     digits += 'e';
     digits += std::to_string(scale);
-    double value = 0;
-    const auto result = std::from_chars(digits.data(), digits.data() + digits.size(), value);
-    if (result.ec == std::errc::result_out_of_range) {
-        return magnitude > 0 ? std::numeric_limits<double>::infinity() : 0.0;
-    }
-    return value;
+    // Digits and a magnitude within ±400: the result is a double, infinity or 0.
+    return ReadDecimal(digits).value_or(0);
 }
 
 constexpr long long kExponentCap = 1'000'000'000'000LL;
@@ -167,18 +163,9 @@ std::optional<double> ParseStrictDecimal(std::string_view text) {
     return ParseDecimal(text);
 }
 
-std::string ShortestDecimal(double value) {
-    char buffer[64];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    return std::string(buffer, result.ptr);
-}
-
 std::string ReadableDecimal(double value) {
     constexpr int kReadableDigits = 12;
-    char buffer[64];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value,
-                                      std::chars_format::general, kReadableDigits);
-    return std::string(buffer, result.ptr);
+    return GeneralDecimal(value, kReadableDigits);
 }
 
 }  // namespace wendalux

@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/decimal_text.h"
+
 namespace wendalux {
 
 // The number parser used for every number read from text. Blanks, tabs and line feeds anywhere
@@ -17,9 +19,6 @@ double ParseNumber(std::string_view text);
 // least one digit, nothing else (no blanks, no exponent). Nullopt when the text is not of that
 // form.
 std::optional<double> ParseStrictDecimal(std::string_view text);
-
-// Shortest decimal text that reads back to the same double (std::to_chars).
-std::string ShortestDecimal(double value);
 
 // Twelve significant digits for reading: 25.003 rather than 25.002999999999997.
 std::string ReadableDecimal(double value);

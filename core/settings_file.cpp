@@ -1,6 +1,5 @@
 #include "core/settings_file.h"
 
-#include <charconv>
 #include <cmath>
 #include <vector>
 
@@ -22,13 +21,9 @@ std::string FormatMagnitude(double magnitude) {
     if (std::isinf(magnitude)) {
         return "1E+400";  // reads back as infinity
     }
-    char buffer[64];
-    auto result =
-        std::to_chars(buffer, buffer + sizeof buffer, magnitude, std::chars_format::general, 15);
-    std::string text(buffer, result.ptr);
+    std::string text = GeneralDecimal(magnitude, 15);
     if (ParseNumber(text) != magnitude) {
-        result = std::to_chars(buffer, buffer + sizeof buffer, magnitude);
-        text.assign(buffer, result.ptr);
+        text = ShortestDecimal(magnitude);
     }
     for (char& c : text) {
         if (c == 'e') {

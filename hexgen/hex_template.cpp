@@ -30,9 +30,12 @@ void TemplateRecords::ThrowRecordOutOfRange(int record) {
                             std::to_string(kTemplateRecordCount));
 }
 
-std::vector<std::string> ReadHexFileLines(const std::filesystem::path& path, std::size_t maxLines,
-                                          std::string_view role) {
-    std::vector<std::string> lines = SplitLines(ReadFileBytes(path, kMaxHexFileBytes), maxLines);
+namespace {
+
+std::vector<std::string> HexFileLines(std::string_view bytes, const std::filesystem::path& path,
+                                      std::size_t maxLines, std::string_view role) {
+    RefuseOversizedFile(path, bytes.size(), kMaxHexFileBytes);
+    std::vector<std::string> lines = SplitLines(bytes, maxLines);
     for (std::size_t n = 0; n < lines.size(); ++n) {
         if (lines[n].size() > kMaxRecordChars) {
             throw FileError(path, std::string(role) + " " + QuotePath(path) + " Zeile " +
@@ -45,8 +48,19 @@ std::vector<std::string> ReadHexFileLines(const std::filesystem::path& path, std
     return lines;
 }
 
+}  // namespace
+
+std::vector<std::string> ReadHexFileLines(const std::filesystem::path& path, std::size_t maxLines,
+                                          std::string_view role) {
+    return HexFileLines(ReadFileBytes(path, kMaxHexFileBytes), path, maxLines, role);
+}
+
 TemplateRecords ReadTemplate(const std::filesystem::path& path) {
-    std::vector<std::string> lines = ReadHexFileLines(path, kTemplateRecordCount, "Vorlage");
+    return ParseTemplateBytes(ReadFileBytes(path, kMaxHexFileBytes), path);
+}
+
+TemplateRecords ParseTemplateBytes(std::string_view bytes, const std::filesystem::path& path) {
+    std::vector<std::string> lines = HexFileLines(bytes, path, kTemplateRecordCount, "Vorlage");
     if (lines.size() < static_cast<std::size_t>(kTemplateRecordCount)) {
         throw FileError(path, "Die Vorlage " + QuotePath(path) + " enthält nur " +
                                   Counted(lines.size(), "Zeile", "Zeilen") + "; erwartet werden " +

@@ -63,6 +63,8 @@ std::vector<std::string> ReadHexFileLines(const std::filesystem::path& path, std
 // Records 1 to 62 of the template; lines after the 62nd are not used. Throws FileError (file
 // missing or unreadable, beyond the bounds above, fewer than 62 lines).
 TemplateRecords ReadTemplate(const std::filesystem::path& path);
+// The same from the file's bytes (a file handed to the browser page); path names it in messages.
+TemplateRecords ParseTemplateBytes(std::string_view bytes, const std::filesystem::path& path);
 
 // Records 1 to 62, each followed by CR LF.
 std::string HexFileBytes(const TemplateRecords& records);

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <stdexcept>
@@ -176,10 +175,7 @@ namespace {
 
 // Five significant digits: enough to see how far outside a range a value lies.
 std::string FewDigits(double value) {
-    char buffer[32];
-    const auto end =
-        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 5).ptr;
-    return std::string(buffer, end);
+    return GeneralDecimal(value, 5);
 }
 
 }  // namespace

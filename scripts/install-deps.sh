@@ -12,12 +12,13 @@
 # Several words may be given; their lists are joined.
 set -euo pipefail
 
-# Compiling the programs and making their man pages and completion; the simulated board of
-# wendalux-cli simulate is a gpsim module built against gpsim-dev and GLib.
+# Compiling the programs (fast_float reads decimal text) and making their man pages and
+# completion; the simulated board of wendalux-cli simulate is a gpsim module built against
+# gpsim-dev and GLib.
 build=(
     g++ cmake make pkg-config
     qt6-base-dev qt6-base-dev-tools libgl-dev libxkbcommon-dev
-    gpsim-dev libglib2.0-dev
+    gpsim-dev libglib2.0-dev libfast-float-dev
 )
 # Running the window: its fixed layout is drawn with Liberation Sans.
 run=("${build[@]}" fonts-liberation2)
@@ -42,7 +43,8 @@ package=(
 # the window under Xvfb and its screenshots, the fuzz build (clang), the icon rendered by another
 # program (librsvg2-bin), the man pages checked by man (man-db), and a FAT file system for the
 # writer's tests (mkfs.vfat from dosfstools, mounted through FUSE by fusefat where the kernel has
-# no vfat).
+# no vfat), and a German locale (locales) in which printf writes a decimal comma, for the tests
+# of the decimal text.
 test=(
     "${run[@]}" "${package[@]}" "${web[@]}"
     libgtest-dev libgmock-dev nlohmann-json3-dev libbenchmark-dev
@@ -52,6 +54,7 @@ test=(
     libclang-rt-14-dev
     librsvg2-bin man-db
     dosfstools fuse3 fusefat
+    locales
 )
 
 words=("$@")
@@ -73,6 +76,18 @@ for word in "${words[@]}"; do
     esac
 done
 
+# The German locale that the decimal text's test runs in, made once.
+german_locale() {
+    if [[ " ${words[*]} " == *" test "* ]] && command -v localedef >/dev/null &&
+        ! locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$'; then
+        "${sudo_cmd[@]}" localedef -i de_DE -f UTF-8 de_DE.UTF-8 || true
+    fi
+}
+sudo_cmd=()
+if [[ $(id -u) -ne 0 ]]; then
+    sudo_cmd=(sudo)
+fi
+
 missing=()
 for package in $(printf '%s\n' "${packages[@]}" | sort -u); do
     if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
@@ -81,14 +96,12 @@ for package in $(printf '%s\n' "${packages[@]}" | sort -u); do
 done
 
 if ((${#missing[@]} == 0)); then
+    german_locale
     exit 0
 fi
 
 echo "Installing missing packages: ${missing[*]}"
-sudo_cmd=()
-if [[ $(id -u) -ne 0 ]]; then
-    sudo_cmd=(sudo)
-fi
 export DEBIAN_FRONTEND=noninteractive
 "${sudo_cmd[@]}" apt-get update -qq
 "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+german_locale

@@ -24,10 +24,11 @@
 #include "hexgen/patcher.h"
 #include "hexgen/save_refusal.h"
 #include "hexgen/synthesizer.h"
+#include "report/frequency_summary.h"
+#include "report/morse_notice.h"
 #include "ui/caption_frame.h"
 #include "ui/field_text.h"
-#include "ui/frequency_summary.h"
-#include "ui/morse_notice.h"
+#include "ui/saved_hex_text.h"
 #include "ui/screen_fit.h"
 #include "ui/step_button.h"
 #include "ui/window_look.h"
@@ -397,7 +398,7 @@ void Form1::Command9_Click() {
     }
     const std::vector<std::string> paused = CharactersSentAsPause(State.MorseTable, ident);
     if (!paused.empty()) {
-        ShowMessage(PauseNotice(paused));
+        ShowMessage(QString::fromStdString(PauseNotice(paused)));
     }
     StoreIdentification(State, morse);
     computed_.IdentText = ident;

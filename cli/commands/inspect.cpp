@@ -12,43 +12,12 @@
 namespace wendalux::cli {
 namespace {
 
-std::string CalibrationLine(const std::optional<std::uint16_t>& word) {
-    if (!word) {
-        return "nicht in der Datei (das Programmiergerät behält das des Chips)";
-    }
-    return WordHex(*word) + (IsMovlw(*word) ? " (MOVLW 0x" + HexText(*word & 0xFF, 2) + ")"
-                                            : " (kein MOVLW; die Firmware erwartet dort "
-                                              "MOVLW mit dem Kalibrierwert des Werks)");
-}
-
-std::string CurrentText(const InspectionResult& result) {
-    if (*result.Current) {
-        return std::string("ja: das Programm, das die aktuellen Eingaben erzeugen; ") +
-               (*result.SameBytes ? "Byte für Byte die Datei, die sie schreiben"
-                                  : "der Aufbau der Datei (Datensätze, Zeilenenden) ist ein "
-                                    "anderer als der geschriebenen");
-    }
-    if (!result.Differences.empty()) {
-        return "nein: " + JoinWith(result.Differences, "; ");
-    }
-    // The same inputs, yet another program: a word outside the inputs' places differs.
-    const std::uint32_t word = *result.FirstDifferentWord;
-    std::string text = "nein: ab Wort " + WordHex(word) +
-                       " anders, als die aktuellen Eingaben "
-                       "erzeugen (Datei " +
-                       WordText(result.Image.Memory, word) + ")";
-    if (result.FirstDifferentLine > 0) {
-        text += ", Zeile " + std::to_string(result.FirstDifferentLine);
-    }
-    return text;
-}
-
 std::string InspectionJson(const InspectionResult& result) {
     const ImageContents& contents = result.Image.Contents;
     const SynthesizerData& data = result.Synthesizer;
     JsonObject object;
-    object.Add("file", JsonString(result.Paths.Inspected.string()));
-    object.Add("template", JsonString(result.Paths.Template.string()));
+    object.Add("file", JsonString(result.File.string()));
+    object.Add("template", JsonString(result.Template.string()));
     object.Add("records", std::to_string(result.RecordCount));
     object.Add("reference_mhz", JsonNumber(result.Inputs.Values.ReferenceFrequency));
     object.Add("correction", JsonNumber(result.Inputs.Values.CorrectionFactor));
@@ -84,47 +53,10 @@ std::string InspectionJson(const InspectionResult& result) {
     return object.Render() + "\n";
 }
 
-std::string InspectionReport(const InspectionResult& result) {
-    const ImageContents& contents = result.Image.Contents;
-    const SynthesizerData& data = result.Synthesizer;
-    std::string report;
-    report += Line("Datei", result.Paths.Inspected.string() + " (" +
-                                Counted(result.RecordCount, "Datensatz", "Datensätze") + ")");
-    report += Line("Vorlage", result.Paths.Template.string() + ": Abbild dieser Vorlage");
-    report += Line("Aufbau", result.Image.LayoutAsTemplate
-                                 ? "wie die Vorlage"
-                                 : "eigener (andere Datensätze als die Vorlage, etwa aus dem "
-                                   "Chip gelesen); verglichen wird der Speicherinhalt");
-    report += Line("Kalibrierwort", CalibrationLine(result.Image.CalibrationWord));
-    report += Line("Referenz", ReferenceLine(result.Inputs.Values, data.CorrectedReference));
-    report += SynthesizerLines(data);
-    report += Line("Erzeugt", ReadableDecimal(result.AchievedFrequency) + " MHz");
-    report += Line("PLL", ReadableDecimal(result.PllFrequency) + " MHz");
-    std::string ident = contents.IdentEnabled ? "ein" : "aus";
-    ident += ", " + UnitCount(contents.Morse.Units.size()) + " bis zum letzten Ton";
-    report += Line("Kennung", ident);
-    if (!contents.IdentBytes.empty()) {
-        report += Line("Bytes", ByteRows(ByteTexts(contents.IdentBytes)));
-    }
-    report += MorseLines(contents.Morse.Units);
-    std::string text = QuoteText(contents.Morse.Text);
-    if (contents.Morse.LastCharacterCut) {
-        text += " (das letzte Zeichen ist abgeschnitten)";
-    }
-    report += Line("Text", text);
-    report += Line("Externe Taste", contents.ExternalKeying ? "ein" : "aus");
-    report += Line("Sendet", TransmissionText(contents.Transmits));
-    report += WarningLines(result.Warnings);
-    if (result.Current) {
-        report += Line("Aktuell", CurrentText(result));
-    }
-    return report;
-}
-
 std::string DefectsJson(const InspectionResult& result) {
     JsonObject object;
-    object.Add("file", JsonString(result.Paths.Inspected.string()));
-    object.Add("template", JsonString(result.Paths.Template.string()));
+    object.Add("file", JsonString(result.File.string()));
+    object.Add("template", JsonString(result.Template.string()));
     object.Add("records", std::to_string(result.RecordCount));
     std::string defects = "[";
     for (std::size_t i = 0; i < result.Image.Defects.size(); ++i) {
@@ -137,19 +69,6 @@ std::string DefectsJson(const InspectionResult& result) {
     defects += result.Image.Defects.empty() ? "]" : "\n  ]";
     object.Add("defects", defects);
     return object.Render() + "\n";
-}
-
-std::vector<std::string> DefectMessages(const InspectionResult& result) {
-    std::vector<std::string> messages;
-    const std::string file = QuotePath(result.Paths.Inspected);
-    for (const ImageDefect& defect : result.Image.Defects) {
-        messages.push_back(file + (defect.Line > 0 ? " Zeile " + std::to_string(defect.Line) : "") +
-                           ": " + defect.Message);
-    }
-    messages.push_back(file + " ist kein fehlerfreies Abbild der Vorlage " +
-                       QuotePath(result.Paths.Template) + " (" +
-                       Counted(result.Image.Defects.size(), "Befund", "Befunde") + ")");
-    return messages;
 }
 
 }  // namespace

@@ -8,11 +8,12 @@
 #include <QTest>
 #include <QTimer>
 
+#include "core/text_codec.h"
 #include "hexgen/morse.h"
 #include "hexgen/template_layout.h"
+#include "report/morse_notice.h"
 #include "ui/field_text.h"
 #include "ui/generator_state.h"
-#include "ui/morse_notice.h"
 #include "ui_test_support.h"
 
 using namespace wendalux;
@@ -186,6 +187,29 @@ class Form1MorseNoticesTest : public QObject {
 
     // Both notices in real boxes, one after the other, each titled "Wendalux" with one OK
     // button; the handler goes on after the second.
+    // The notice is built without Qt (the browser page shows it too); a character it names by
+    // its code is one that Qt finds not printable or a blank, for every character an
+    // identification can hold and for the invisible ones beyond.
+    void invisibleCharactersAreNamedByCodeAsQtSeesThem() {
+        std::vector<char32_t> codes;
+        for (unsigned byte = 0; byte < 256; ++byte) {
+            codes.push_back(CodePointFromCp1252(static_cast<unsigned char>(byte)));
+        }
+        for (char32_t code = 0x80; code < 0xA0; ++code) {
+            codes.push_back(code);
+        }
+        for (const char32_t code : {0x1680, 0x180E, 0x2000, 0x200B, 0x200F, 0x2028, 0x202F,
+                                    0x205F, 0x2060, 0x2066, 0x3000, 0xE000, 0xFEFF, 0xFFFB,
+                                    0xFFFE, 0x1F600, 0xE0001, 0x10FFFD}) {
+            codes.push_back(code);
+        }
+        for (const char32_t code : codes) {
+            const std::string notice = PauseNotice({EncodeUtf8(code)});
+            const bool byCode = notice.find(": U+") != std::string::npos;
+            QCOMPARE(byCode, !QChar::isPrint(code) || QChar::isSpace(code));
+        }
+    }
+
     void bothNoticesAreModalBoxesOneAfterTheOther() {
         WorkingDirectory directory;
         directory.Write("init.txt", SettingsBytes(" 25 ", "144.3", "1.000", ""));

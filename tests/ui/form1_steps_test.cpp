@@ -13,7 +13,7 @@
 #include "core/number_parser.h"
 #include "hexgen/synthesizer.h"
 #include "ui/field_text.h"
-#include "ui/frequency_summary.h"
+#include "report/frequency_summary.h"
 #include "ui_test_support.h"
 
 using namespace wendalux;

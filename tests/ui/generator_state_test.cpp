@@ -8,7 +8,8 @@
 #include "hexgen/generation.h"
 #include "hexgen/patcher.h"
 #include "tests/support/test_support.h"
-#include "ui/frequency_summary.h"
+#include "report/frequency_summary.h"
+#include "ui/saved_hex_text.h"
 
 namespace wendalux {
 namespace {

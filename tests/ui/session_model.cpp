@@ -9,7 +9,7 @@
 #include "hexgen/generation.h"
 #include "hexgen/template_layout.h"
 #include "ui/field_text.h"
-#include "ui/frequency_summary.h"
+#include "report/frequency_summary.h"
 
 namespace wendalux::test_support {
 

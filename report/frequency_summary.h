@@ -1,16 +1,13 @@
 #pragma once
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
-#include "hexgen/hex_template.h"
 #include "hexgen/synthesizer.h"
-#include "hexgen/template_layout.h"
 
 namespace wendalux {
 
-// The output box after "Frequenzdaten berechnen": what the beacon will really transmit. Five
+// The summary after "Frequenzdaten berechnen": what the beacon will really transmit. Five
 // lines, each ended with CR LF: the frequency the synthesizer produces (shortest decimal that
 // reads back to the exact achieved frequency, so the error shows), the deviation in Hz and ppm,
 // the divider and its code, the PLL frequency (corrected reference × ratio, exact, rounded
@@ -20,13 +17,6 @@ namespace wendalux {
 // every warning about the template.
 std::string FrequencySummary(const SynthesizerData& data, double requestedFrequency,
                              const std::vector<std::string>& templateWarnings = {});
-
-// The output box after "save HEX": the four patched synthesizer records joined without a
-// separator, then a line naming the file written by its whole path and one saying what the
-// beacon transmits, in the command line's words:
-//   ":0600...:0400...\r\nAusgabe: /home/…/Wendalux.hex geschrieben\r\nSendet: Kennung und Träger"
-std::string SavedHexText(const TemplateRecords& records, const std::filesystem::path& written,
-                         Transmission transmits);
 
 // A small number with three significant digits in plain decimal notation and a sign:
 // -0.00621, +0.0000430, 0.

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QString>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,7 +15,8 @@ std::vector<std::string> CharactersSentAsPause(const MorseTableEntries& table,
                                                std::string_view identUtf8);
 
 // The notice of "Morsecode berechnen" that names them: each in German quotes, a character that
-// would not show (a control character, a blank other than the space) by its code, U+0009.
-QString PauseNotice(const std::vector<std::string>& characters);
+// would not show (a control character, a blank, an invisible format character) by its code,
+// U+0009.
+std::string PauseNotice(const std::vector<std::string>& characters);
 
 }  // namespace wendalux

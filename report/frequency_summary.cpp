@@ -1,12 +1,10 @@
-#include "ui/frequency_summary.h"
+#include "report/frequency_summary.h"
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <stdexcept>
 
 #include "core/number_parser.h"
-#include "hexgen/patcher.h"
 
 namespace wendalux {
 
@@ -16,9 +14,7 @@ std::string SignedThreeDigits(double value) {
     }
     const int magnitude = static_cast<int>(std::floor(std::log10(std::fabs(value))));
     const int decimals = std::clamp(2 - magnitude, 0, 15);
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%+.*f", decimals, value);
-    return buffer;
+    return FormatDouble("%+.*f", decimals, value);
 }
 
 std::string FrequencySummary(const SynthesizerData& data, double requestedFrequency,
@@ -58,17 +54,6 @@ std::string FrequencySummary(const SynthesizerData& data, double requestedFreque
         summary += "Warnung: " + warning + "\r\n";
     }
     return summary;
-}
-
-std::string SavedHexText(const TemplateRecords& records, const std::filesystem::path& written,
-                         Transmission transmits) {
-    std::error_code failed;
-    std::filesystem::path whole = std::filesystem::absolute(written, failed);
-    if (failed) {
-        whole = written;
-    }
-    return SynthesizerRecordsText(records) + "\r\nAusgabe: " + whole.lexically_normal().string() +
-           " geschrieben\r\nSendet: " + TransmissionText(transmits);
 }
 
 }  // namespace wendalux

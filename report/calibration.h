@@ -1,0 +1,40 @@
+#pragma once
+
+// The correction factor to enter, from the frequency the beacon was measured at. The
+// synthesizer runs from the real reference; the firmware was computed for the reference × the
+// current factor. So the real reference is that × measured ÷ the frequency the synthesizer
+// produces with the current factor, and the new factor is current × measured ÷ produced.
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "report/generation_inputs.h"
+
+namespace wendalux {
+
+// Why a measured frequency is refused, in German.
+extern const char* const kMeasuredFrequencyRule;
+
+// A plain decimal in MHz greater than 0 (digits with at most one "."); nullopt otherwise.
+std::optional<double> ParseMeasuredFrequency(std::string_view text);
+
+struct Calibration {
+    GenerationInputs Inputs;
+    double Measured = 0;
+    double Produced = 0;  // with the current factor
+    double ExactFactor = 0;
+    std::string FactorText;  // rounded to eight decimals, as it is entered
+    double Factor = 0;       // the rounded one
+    double NewAchieved = 0;  // with the rounded factor
+    double NewErrorHz = 0;
+    bool InRange = false;
+};
+
+// Throws InputError (inputs the computation cannot use), naming the inputs.
+Calibration Calibrate(const GenerationInputs& inputs, double measured);
+
+// The report of wendalux-cli calibrate.
+std::string CalibrationReport(const Calibration& result);
+
+}  // namespace wendalux
