@@ -19,18 +19,17 @@ include(ExternalProject)
 set(WENDALUX_PAGE_BUILD ${PROJECT_BINARY_DIR}/web)
 set(WENDALUX_PAGE ${WENDALUX_PAGE_BUILD}/wendalux.html)
 # em++ runs its optimizer under node, which finds Debian's acorn only through NODE_PATH when the
-# machine's node is not Debian's own.
-set(emscripten_env ${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs)
+# machine's node is not Debian's own; the page's build sets it for its links itself. The build
+# step is make's own, so that it shares this build's jobs.
 ExternalProject_Add(wendalux_web_page
     SOURCE_DIR ${PROJECT_SOURCE_DIR}
     BINARY_DIR ${WENDALUX_PAGE_BUILD}
-    CONFIGURE_COMMAND ${emscripten_env} ${WENDALUX_EMCMAKE} ${CMAKE_COMMAND} -S <SOURCE_DIR>
-                      -B <BINARY_DIR> -DWENDALUX_WEB_ONLY=ON -DCMAKE_BUILD_TYPE=Release
-    BUILD_COMMAND ${emscripten_env} ${CMAKE_COMMAND} --build <BINARY_DIR>
+    CONFIGURE_COMMAND ${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs ${WENDALUX_EMCMAKE}
+                      ${CMAKE_COMMAND} -S <SOURCE_DIR> -B <BINARY_DIR> -DWENDALUX_WEB_ONLY=ON
+                      -DCMAKE_BUILD_TYPE=Release
     INSTALL_COMMAND ""
     BUILD_ALWAYS ON
-    BUILD_BYPRODUCTS ${WENDALUX_PAGE}
-    USES_TERMINAL_BUILD ON)
+    BUILD_BYPRODUCTS ${WENDALUX_PAGE})
 
 if(WENDALUX_BUILD_TESTS)
     add_subdirectory(tests/web)
