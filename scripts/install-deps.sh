@@ -26,8 +26,9 @@ run=("${build[@]}" fonts-liberation2)
 # acorn), fast_float, which the libraries read decimal text with, and Python 3, which makes the
 # page into one file.
 page=(cmake make python3 emscripten node-acorn libfast-float-dev)
-# Its tests in headless Chromium through selenium, and its look in Firefox ESR.
-web=("${page[@]}" chromium chromium-driver python3-selenium firefox-esr srecord)
+# Its tests in headless Chromium through selenium (German for the browser's own texts in the
+# screenshots), and its look in Firefox ESR.
+web=("${page[@]}" chromium chromium-l10n chromium-driver python3-selenium firefox-esr srecord)
 # dpkg-buildpackage with debhelper, the tests the package build runs (those without a window:
 # GoogleTest, nlohmann's JSON library, gputils and gpsim for the firmware, srecord, clang's
 # FuzzedDataProvider for the fuzz corpora), and the package's checks: lintian, appstreamcli

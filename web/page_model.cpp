@@ -196,7 +196,8 @@ std::string PageModel::ReferenceTextRefusal() const {
 PageView PageModel::View() const {
     PageView view;
     view.TemplateName = templateName_;
-    view.TemplateNote = templateBuiltIn_ ? "eingebaute Vorlage" : "geladene Vorlage";
+    view.TemplateNote = (templateBuiltIn_ ? "eingebaute Vorlage " : "geladene Vorlage ") +
+                        QuotePath(std::filesystem::path(templateName_));
     const GenerationInputs inputs = Inputs();
     const MorseBitString morse = BuildMorseBitString(SharedMorseTable(), identText_);
     view.Units = morse.Bits;

@@ -11,6 +11,7 @@ import time
 from dataclasses import dataclass, field
 
 from selenium import webdriver
+from selenium.webdriver.chrome.service import Service
 from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
 from selenium.webdriver.support.ui import WebDriverWait
@@ -28,7 +29,7 @@ def chromium(download_dir, width=1366, height=768, dark=False, scale=1):
     options = webdriver.ChromeOptions()
     for argument in ("--headless=new", "--no-sandbox", "--disable-gpu",
                      "--disable-dev-shm-usage", f"--window-size={width},{height}",
-                     "--autoplay-policy=no-user-gesture-required", "--no-first-run", "--lang=de-DE",
+                     "--autoplay-policy=no-user-gesture-required", "--no-first-run",
                      "--disable-background-networking", "--disable-component-update",
                      "--disable-default-apps", "--disable-sync", "--mute-audio"):
         options.add_argument(argument)
@@ -37,7 +38,10 @@ def chromium(download_dir, width=1366, height=768, dark=False, scale=1):
         "download.default_directory": download_dir,
         "download.prompt_for_download": False,
     })
-    driver = webdriver.Chrome(options=options)
+    # The browser's own texts (the file fields' buttons) in German, as a German user sees them;
+    # Chromium takes its language from the environment.
+    service = Service(env={**os.environ, "LANGUAGE": "de", "LANG": "de_DE.UTF-8"})
+    driver = webdriver.Chrome(options=options, service=service)
     driver.execute_cdp_cmd("Browser.setDownloadBehavior",
                            {"behavior": "allow", "downloadPath": download_dir})
     # The window has a smallest width of its own; the viewport is set exactly, in CSS pixels,
@@ -120,6 +124,20 @@ class PageSession:
 
     def choose_file(self, element_id, path):
         self.element(element_id).send_keys(path)
+
+    def drop(self, name, data, selector="header"):
+        """Drops a file with these bytes on the element, as a file dragged from a file manager."""
+        self.driver.execute_script("""
+            const [name, text, selector] = arguments;
+            const data = new DataTransfer();
+            data.items.add(new File([Uint8Array.from(text, (c) => c.charCodeAt(0))], name));
+            const target = document.querySelector(selector);
+            for (const type of ["dragenter", "dragover", "drop"]) {
+                target.dispatchEvent(new DragEvent(type, {bubbles: true, cancelable: true,
+                                                          dataTransfer: data}));
+            }
+        """, name, data.decode("latin-1"), selector)
+        time.sleep(0.3)
 
     def downloaded(self):
         return sorted(os.listdir(self.downloads))

@@ -217,6 +217,32 @@ class Refusals(PageTestCase):
         self.assertEqual(self.session.text("settings-message"), "")
 
 
+class Drop(PageTestCase):
+    def test_a_dropped_file_goes_where_its_field_or_its_kind_says(self):
+        folder = self.cli_folder(frequency="7.03", ident="TEST")
+        image = folder.generate()
+        with open(os.path.join(page_support.DATA, "Wendalux.txt"), "rb") as f:
+            template = f.read()
+        settings = page_support.settings_bytes("26", "7.03", "1.001", "TEST")
+        # name, bytes, where it is dropped, the element that shows it, what it must hold
+        cases = [
+            ("init.txt", settings, "header", "frequency", "7.03"),
+            ("beacon.txt", template, ".drop[data-target=template]", "template-status",
+             "geladene Vorlage"),
+            ("Wendalux.txt", template[:200], "main", "template-message",
+             "Die Vorlage „Wendalux.txt“ enthält nur"),
+            ("read.hex", image, "header", "inspection", "Datei:          read.hex (62 Datensätze)"),
+            ("settings.txt", settings, ".drop[data-target=settings] label", "reference", "26"),
+        ]
+        for name, data, where, shown_in, expected in cases:
+            with self.subTest(name=name, where=where):
+                self.session.drop(name, data, where)
+                shown = (self.session.value(shown_in) if shown_in in ("frequency", "reference")
+                         else self.session.text(shown_in))
+                self.assertIn(expected, shown)
+        self.assertEqual(self.session.downloaded(), [])
+
+
 class Inspection(PageTestCase):
     def inspect_both(self, folder, name, data):
         """The page's text for the read-back and wendalux-cli inspect --expect-current's."""
