@@ -154,6 +154,9 @@
       status(inspection.headline);
     }
     render();
+    // Files are read in the background; this count says when one has been taken.
+    const root = document.documentElement;
+    root.dataset.filesTaken = String(Number(root.dataset.filesTaken || 0) + 1);
   }
 
   function numberField(name, type, leave) {
@@ -380,8 +383,24 @@
     performance.mark("wendalux-ready");
   }
 
+  // The module is compiled at once where the browser allows it, so that the page shows its
+  // results before it has loaded (and in a screenshot of it); else in the background.
+  function instantiateWasm(imports, receive) {
+    const bytes = Uint8Array.from(atob(kWendaluxWasm), (c) => c.charCodeAt(0));
+    try {
+      const module = new WebAssembly.Module(bytes);
+      const instance = new WebAssembly.Instance(module, imports);
+      receive(instance, module);
+      return instance.exports;
+    } catch (e) {
+      WebAssembly.instantiate(bytes, imports).then((result) =>
+        receive(result.instance, result.module));
+      return {};
+    }
+  }
+
   const WendaluxPage = {};
-  WendaluxModule({ wasmBinary: Uint8Array.from(atob(kWendaluxWasm), (c) => c.charCodeAt(0)) })
+  WendaluxModule({ instantiateWasm })
     .then((module) => {
       Object.assign(WendaluxPage, module.pageTexts());
       WendaluxPage.Page = module.Page;

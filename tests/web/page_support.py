@@ -122,11 +122,23 @@ class PageSession:
         self.set_checkbox("ident-wanted", inputs.ident_wanted)
         self.set_checkbox("external-keying", inputs.external_keying)
 
+    def files_taken(self):
+        return int(self.driver.execute_script(
+            "return document.documentElement.dataset.filesTaken || 0"))
+
+    def wait_for_file(self, before):
+        """Waits until the page has taken one more file than before (it reads files in the
+        background)."""
+        WebDriverWait(self.driver, WAIT_SECONDS).until(lambda d: self.files_taken() > before)
+
     def choose_file(self, element_id, path):
+        before = self.files_taken()
         self.element(element_id).send_keys(path)
+        self.wait_for_file(before)
 
     def drop(self, name, data, selector="header"):
         """Drops a file with these bytes on the element, as a file dragged from a file manager."""
+        before = self.files_taken()
         self.driver.execute_script("""
             const [name, text, selector] = arguments;
             const data = new DataTransfer();
@@ -137,7 +149,7 @@ class PageSession:
                                                           dataTransfer: data}));
             }
         """, name, data.decode("latin-1"), selector)
-        time.sleep(0.3)
+        self.wait_for_file(before)
 
     def downloaded(self):
         return sorted(os.listdir(self.downloads))

@@ -16,8 +16,10 @@ import unittest
 
 from selenium.webdriver.common.action_chains import ActionChains
 from selenium.webdriver.common.keys import Keys
+from selenium.webdriver.support.ui import WebDriverWait
 
 import page_support
+from firefox_session import FirefoxSession
 from page_support import CliFolder, Inputs, PageSession, cli_message
 
 # Each set as a user types it, with the fields' texts after their rules where they differ.
@@ -161,7 +163,8 @@ class Refusals(PageTestCase):
                                  "true")
                 self.session.driver.execute_script(
                     "document.getElementById('save-hex').click()")
-                time.sleep(0.3)
+                # A download started after the click lands after it: nothing came before.
+                self.session.download("save-settings", "init.txt")
                 self.assertEqual(self.session.downloaded(), [])
                 self.session.element("reset").click()
                 self.assertTrue(self.session.element("save-hex").is_enabled())
@@ -426,14 +429,16 @@ class Sound(PageTestCase):
     def test_the_strip_follows_the_sound(self):
         self.session.type_into("ident", "EEEEEEEEEE", leave=False)
         self.session.element("listen").click()
+        self.assertEqual(self.session.element("listen").get_attribute("aria-pressed"), "true")
         positions = []
-        for _ in range(6):
-            time.sleep(0.15)
-            positions.append(self.session.driver.execute_script(
+
+        def marked_unit(driver):
+            positions.append(driver.execute_script(
                 "return Array.prototype.findIndex.call(document.getElementById('strip').children,"
                 " c => c.classList.contains('now'))"))
-        self.assertEqual(self.session.element("listen").get_attribute("aria-pressed"), "true")
-        self.assertGreater(max(positions), 0)
+            return positions[-1] >= 3
+
+        WebDriverWait(self.session.driver, page_support.WAIT_SECONDS, 0.02).until(marked_unit)
         self.assertEqual(positions, sorted(positions))
 
     def test_an_identification_without_a_tone_is_not_played(self):
@@ -441,6 +446,49 @@ class Sound(PageTestCase):
         self.session.element("listen").click()
         self.assertIn("kein Zeichen mit Morsezeichen", self.session.text("sound-message"))
         self.assertEqual(self.session.element("listen").get_attribute("aria-pressed"), "false")
+
+
+class FirefoxEsr(unittest.TestCase):
+    """The page in Firefox ESR: its policy lets the module run, the fields' rules work and the
+    downloads are wendalux-cli's."""
+
+    CASES = [
+        Inputs(note="the sample as it comes"),
+        Inputs(frequency="7,03", shown_frequency="7.03", ident="DL0ABC/B Ä", external_keying=True,
+               note="comma, characters without a Morse sign, external key"),
+        Inputs(frequency="250", shown_frequency="200.0", correction="0.5",
+               shown_correction="0.99", reference="27.12", ident_wanted=False,
+               note="both clamps, identification off"),
+    ]
+
+    def test_downloads_equal_the_clis_in_firefox(self):
+        firefox = FirefoxSession(page_support.PAGE, page_support.WORK)
+        folders = []
+        try:
+            firefox.screenshot(os.path.join(page_support.WORK, "page-firefox-1366x768.png"))
+            self.assertIn("Sendet:         Kennung und Träger", firefox.text("summary"))
+            for inputs in self.CASES:
+                with self.subTest(inputs.note):
+                    firefox.type_into("reference", inputs.reference)
+                    firefox.type_into("frequency", inputs.frequency)
+                    firefox.type_into("correction", inputs.correction)
+                    firefox.type_into("ident", inputs.ident)
+                    for box, wanted in (("ident-wanted", inputs.ident_wanted),
+                                        ("external-keying", inputs.external_keying)):
+                        if firefox.script("return document.getElementById(arguments[0]).checked",
+                                          box) != wanted:
+                            firefox.click(box)
+                    shown = (firefox.value("reference"), firefox.value("frequency"),
+                             firefox.value("correction"))
+                    self.assertEqual(shown, inputs.shown())
+                    folder = CliFolder(*shown, ident=firefox.value("ident"))
+                    folders.append(folder)
+                    self.assertEqual(firefox.download("save-hex", "Wendalux.hex"),
+                                     folder.generate(inputs.ident_wanted, inputs.external_keying))
+        finally:
+            firefox.close()
+            for folder in folders:
+                folder.remove()
 
 
 class Look(unittest.TestCase):
