@@ -4,8 +4,9 @@ inlined into one file that needs no server and loads nothing.
 
 The module is built with SINGLE_FILE, which carries the WebAssembly as a data: URL. Its loader
 would try to fetch that URL first, which the page's policy (connect-src 'none') refuses; so the
-base64 is taken out of the loader and handed to it as wasmBinary instead, which it uses
-without any fetch. The policy allows the inline script and style by their SHA-256 hashes.
+base64 is taken out of the loader into kWendaluxWasm, which the page's script compiles itself
+(the loader's instantiateWasm), without any fetch. The policy allows the inline scripts and the
+style by their SHA-256 hashes, and WebAssembly by 'wasm-unsafe-eval'; nothing else.
 """
 
 import argparse
@@ -58,7 +59,6 @@ def main():
         "default-src 'none'",
         f"script-src {digest(module_script)} {digest(page_script)} 'wasm-unsafe-eval'",
         f"style-src {digest(style)}",
-        "img-src data:",
         "connect-src 'none'",
         "form-action 'none'",
         "base-uri 'none'",
