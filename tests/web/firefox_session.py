@@ -118,8 +118,8 @@ class FirefoxSession:
         if os.path.exists(target):
             os.remove(target)
         self.click(button_id)
-        self.wait(lambda: os.path.exists(target) and not any(
-            n.endswith(".part") for n in os.listdir(self.downloads)))
+        # Firefox writes into a temporary file beside the target and renames it at the end.
+        self.wait(lambda: os.listdir(self.downloads) == [name])
         time.sleep(0.2)
         with open(target, "rb") as f:
             data = f.read()

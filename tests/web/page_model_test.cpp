@@ -96,7 +96,7 @@ TEST(PageModel, SettingsFilesAreTakenOrRefusedWithTheLineThatIsWrong) {
         std::string Name;
         std::string Bytes;
         bool Accepted;
-        std::string Part;
+        std::string Expected;
     } cases[] = {
         {"init.txt", " 26 \r\n7,030\r\n1.002\r\nTEST \xC4\r\n", true, "übernommen"},
         {"init.txt", "\xEF\xBB\xBF 26 \r\n7.1\r\n1.002\r\nTEST \xE2\x82\xAC\r\n", true,
@@ -107,11 +107,11 @@ TEST(PageModel, SettingsFilesAreTakenOrRefusedWithTheLineThatIsWrong) {
         {"init.txt", std::string(kMaxSettingsFileBytes + 1, '1'), false, "„init.txt“"},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.Part);
+        SCOPED_TRACE(c.Expected);
         PageModel model;
         const FileLoad load = model.LoadSettings(c.Name, c.Bytes);
         EXPECT_EQ(load.Accepted, c.Accepted);
-        EXPECT_NE(load.Message.find(c.Part), std::string::npos) << load.Message;
+        EXPECT_NE(load.Message.find(c.Expected), std::string::npos) << load.Message;
         if (!c.Accepted) {
             EXPECT_EQ(model.FrequencyText(), "144.3");
             EXPECT_EQ(model.ReferenceText(), "25");
@@ -148,7 +148,7 @@ TEST(PageModel, ATemplateThatCannotBePatchedIsRefusedAndTheOneInUseStays) {
     }
     const struct {
         std::string Bytes;
-        std::string Part;
+        std::string Expected;
     } cases[] = {
         {firstLines, "enthält nur"},
         {withoutWords, "Datensatz 12"},
@@ -157,11 +157,11 @@ TEST(PageModel, ATemplateThatCannotBePatchedIsRefusedAndTheOneInUseStays) {
     PageModel model;
     const std::string before = model.HexFile();
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.Part);
+        SCOPED_TRACE(c.Expected);
         const FileLoad load = model.LoadTemplate("eigene.txt", c.Bytes);
         EXPECT_FALSE(load.Accepted);
         EXPECT_NE(load.Message.find("„eigene.txt“"), std::string::npos) << load.Message;
-        EXPECT_NE(load.Message.find(c.Part), std::string::npos) << load.Message;
+        EXPECT_NE(load.Message.find(c.Expected), std::string::npos) << load.Message;
         EXPECT_EQ(model.HexFile(), before);
         EXPECT_TRUE(model.TemplateBuiltIn());
     }
