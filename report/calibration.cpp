@@ -62,10 +62,14 @@ Calibration Calibrate(const GenerationInputs& inputs, double measured) {
     result.ExactFactor = values.CorrectionFactor * result.Measured / result.Produced;
     result.FactorText = FactorText(result.ExactFactor);
     result.Factor = ParseNumber(result.FactorText);
-    const SynthesizerData corrected =
-        ComputeSynthesizer(values.ReferenceFrequency, result.Factor, values.OutputFrequency);
-    result.NewAchieved = AchievedFrequency(corrected);
-    result.NewErrorHz = FrequencyErrorHz(corrected, values.OutputFrequency);
+    try {
+        const SynthesizerData corrected =
+            ComputeSynthesizer(values.ReferenceFrequency, result.Factor, values.OutputFrequency);
+        result.NewAchieved = AchievedFrequency(corrected);
+        result.NewErrorHz = FrequencyErrorHz(corrected, values.OutputFrequency);
+    } catch (const InputError&) {
+        // The verdict below says that the factor cannot be used; the report still shows it.
+    }
     result.InRange = result.Factor >= kMinCorrection && result.Factor <= kMaxCorrection;
     return result;
 }
@@ -78,9 +82,16 @@ std::string CalibrationReport(const Calibration& result) {
                                  ", erzeugt " + ReadableDecimal(result.Produced) + " MHz");
     report += Line("Gemessen", ShortestDecimal(result.Measured) + " MHz");
     report += Line("Neuer Faktor", result.FactorText);
-    report += Line("Erzeugt dann", ReadableDecimal(result.NewAchieved) + " MHz");
-    report += Line("Abweichung", Compact(result.NewErrorHz) + " Hz (" +
-                                     Compact(result.NewErrorHz / values.OutputFrequency) + " ppm)");
+    if (result.NewAchieved && result.NewErrorHz) {
+        report += Line("Erzeugt dann", ReadableDecimal(*result.NewAchieved) + " MHz");
+        report +=
+            Line("Abweichung", Compact(*result.NewErrorHz) + " Hz (" +
+                                   Compact(*result.NewErrorHz / values.OutputFrequency) + " ppm)");
+    } else {
+        report += Line("Erzeugt dann", "nichts: mit diesem Faktor lässt sich der Synthesizer für " +
+                                           ShortestDecimal(values.OutputFrequency) +
+                                           " MHz nicht einstellen");
+    }
     report += Line("Gültig", RangeVerdict(result));
     report += Line("Eintragen",
                    "als Korrekturfaktor im Fenster, in Zeile 3 von init.txt oder mit "

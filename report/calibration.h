@@ -26,12 +26,15 @@ struct Calibration {
     double ExactFactor = 0;
     std::string FactorText;  // rounded to eight decimals, as it is entered
     double Factor = 0;       // the rounded one
-    double NewAchieved = 0;  // with the rounded factor
-    double NewErrorHz = 0;
+    // With the rounded factor; none where the synthesizer cannot be set with it (a measurement
+    // far off: the factor lies far outside its range).
+    std::optional<double> NewAchieved;  // MHz
+    std::optional<double> NewErrorHz;
     bool InRange = false;
 };
 
-// Throws InputError (inputs the computation cannot use), naming the inputs.
+// Throws InputError (inputs the computation cannot use with the current factor), naming the
+// inputs.
 Calibration Calibrate(const GenerationInputs& inputs, double measured);
 
 // The report of wendalux-cli calibrate.

@@ -35,8 +35,9 @@ std::string CalibrationJson(const Calibration& result) {
     object.Add("new_correction", JsonNumber(result.Factor));
     object.Add("new_correction_text", JsonString(result.FactorText));
     object.Add("new_correction_exact", JsonNumber(result.ExactFactor));
-    object.Add("new_achieved_frequency_mhz", JsonNumber(result.NewAchieved));
-    object.Add("new_error_hz", JsonNumber(result.NewErrorHz));
+    object.Add("new_achieved_frequency_mhz",
+               result.NewAchieved ? JsonNumber(*result.NewAchieved) : "null");
+    object.Add("new_error_hz", result.NewErrorHz ? JsonNumber(*result.NewErrorHz) : "null");
     object.Add("in_range", JsonBool(result.InRange));
     return object.Render() + "\n";
 }

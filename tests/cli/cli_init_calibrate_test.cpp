@@ -182,6 +182,19 @@ TEST_F(CliCalibrateTest, WorkedExampleReportOutOfRangeAndRefusals) {
     EXPECT_FALSE(far["in_range"].Boolean);
     EXPECT_THAT(Run({"calibrate", "170"}).Out, HasSubstr("nein: außerhalb von 0.99 bis 1.11"));
 
+    // So far off that the synthesizer cannot be set with the new factor at all: still the
+    // report with its verdict, not a refusal that names a factor nobody typed.
+    const RunResult unusable = Run({"calibrate", "151", "--frequency", "10.1"});
+    ASSERT_EQ(unusable.ExitCode, 0) << unusable.Err;
+    EXPECT_THAT(unusable.Out, HasSubstr("Neuer Faktor:   14.95049505\n"));
+    EXPECT_THAT(unusable.Out, HasSubstr("Erzeugt dann:   nichts: mit diesem Faktor"));
+    EXPECT_THAT(unusable.Out, HasSubstr("Gültig:         nein: außerhalb"));
+    const JsonValue unusableJson = Calibrate({"151", "--frequency", "10.1"});
+    EXPECT_EQ(unusableJson["new_achieved_frequency_mhz"].Type, JsonValue::Kind::Null);
+    EXPECT_EQ(unusableJson["new_error_hz"].Type, JsonValue::Kind::Null);
+    EXPECT_THAT(unusableJson.Keys(), testing::Contains("new_error_hz"));
+    EXPECT_FALSE(unusableJson["in_range"].Boolean);
+
     struct Refusal {
         std::vector<std::string> Arguments;
         const char* Mentions;
