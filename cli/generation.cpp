@@ -11,6 +11,7 @@
 #include "core/number_parser.h"
 #include "core/settings_file.h"
 #include "hexgen/hex_template.h"
+#include "report/report_lines.h"
 
 namespace wendalux::cli {
 namespace {
@@ -54,15 +55,6 @@ void RequireInputsWithoutSettings(const CliOptions& options, const RunPaths& pat
     }
 }
 
-std::string SettingsSource(const RunPaths& paths, int line) {
-    return QuotePath(paths.Settings) + " Zeile " + std::to_string(line);
-}
-
-// A number line with its text, so that a refusal shows what stands in the file ("0,998").
-std::string SettingsSource(const RunPaths& paths, int line, std::string_view text) {
-    return SettingsSource(paths, line) + ": " + QuoteText(text);
-}
-
 // A comma ends the number, as at the window's start ("7,030" is read as 7); kept so that both
 // read the file alike, but said, since a German hand may have meant a decimal comma.
 void WarnOfComma(const RunPaths& paths, int line, std::string_view text, double read) {
@@ -72,8 +64,8 @@ void WarnOfComma(const RunPaths& paths, int line, std::string_view text, double 
         text.find_first_not_of("0 \t", comma + 1) == std::string_view::npos) {
         return;
     }
-    PrintMessage("Warnung: " + SettingsSource(paths, line) + ": " + QuoteText(text) + " wird als " +
-                 ShortestDecimal(read) +
+    PrintMessage("Warnung: " + SettingsLineSource(paths.Settings, line) + ": " + QuoteText(text) +
+                 " wird als " + ShortestDecimal(read) +
                  " gelesen (ein Komma beendet die Zahl, wie beim Start des Fensters); für "
                  "Nachkommastellen einen Punkt schreiben");
 }
@@ -81,10 +73,7 @@ void WarnOfComma(const RunPaths& paths, int line, std::string_view text, double 
 // The settings file's values; a comma in a number line that no option replaces is warned of.
 void TakeSettings(const CliOptions& options, const RunPaths& paths, GenerationInputs& inputs) {
     const Settings settings = LoadSettings(paths.Settings);
-    inputs.Values = InputsFromSettings(settings);
-    inputs.ReferenceSource = SettingsSource(paths, 1);
-    inputs.FrequencySource = SettingsSource(paths, 2, settings.FrequencyText);
-    inputs.CorrectionSource = SettingsSource(paths, 3, settings.CorrectionText);
+    inputs = InputsOfSettingsFile(settings, paths.Settings);
     if (!options.Frequency) {
         WarnOfComma(paths, 2, settings.FrequencyText, inputs.Values.OutputFrequency);
     }
@@ -114,12 +103,10 @@ void TakeOptions(const CliOptions& options, GenerationInputs& inputs) {
 }
 
 void RefuseSilentSound(const MorseBitString& morse, const std::string& ident) {
-    if (morse.Bits.find('1') != std::string::npos) {
-        return;
+    const std::string reason = SilentIdentReason(morse, ident);
+    if (!reason.empty()) {
+        throw UsageError("--wav: die " + reason + "; es wird keine Tondatei geschrieben.");
     }
-    throw UsageError("--wav: die Kennung " + QuoteText(ident) +
-                     (ident.empty() ? " ist leer" : " hat kein Zeichen mit Morsezeichen") +
-                     " und gibt keinen Ton; es wird keine Tondatei geschrieben.");
 }
 
 // The HEX file and the sound file together: both are written or neither.

@@ -11,6 +11,25 @@ ImageInputs WithSwitches(ImageInputs values, bool identWanted, bool externalKeyi
     return values;
 }
 
+std::string SettingsLineSource(const std::filesystem::path& settingsPath, int line,
+                               std::string_view text) {
+    std::string source = QuotePath(settingsPath) + " Zeile " + std::to_string(line);
+    if (!text.empty()) {
+        source += ": " + QuoteText(text);
+    }
+    return source;
+}
+
+GenerationInputs InputsOfSettingsFile(const Settings& settings,
+                                      const std::filesystem::path& settingsPath) {
+    GenerationInputs inputs;
+    inputs.Values = InputsFromSettings(settings);
+    inputs.ReferenceSource = SettingsLineSource(settingsPath, 1);
+    inputs.FrequencySource = SettingsLineSource(settingsPath, 2, settings.FrequencyText);
+    inputs.CorrectionSource = SettingsLineSource(settingsPath, 3, settings.CorrectionText);
+    return inputs;
+}
+
 std::string DescribeInputs(const GenerationInputs& inputs) {
     const ImageInputs& values = inputs.Values;
     return "Eingaben: Referenz " + ShortestDecimal(values.ReferenceFrequency) + " MHz (" +

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <string>
 
+#include "core/settings_file.h"
 #include "hexgen/generation.h"
 
 namespace wendalux {
@@ -15,6 +16,15 @@ struct GenerationInputs {
     std::string FrequencySource;
     std::string CorrectionSource;
 };
+
+// The inputs of a settings file as the window's start-up corrects them (switches off), each
+// number's source its line: "„init.txt“ Zeile 2: „7,03“".
+GenerationInputs InputsOfSettingsFile(const Settings& settings,
+                                      const std::filesystem::path& settingsPath);
+
+// "„init.txt“ Zeile 2", with the line's text when it is given: "„init.txt“ Zeile 2: „7,03“".
+std::string SettingsLineSource(const std::filesystem::path& settingsPath, int line,
+                               std::string_view text = {});
 
 // The identification is sent when it is wanted and has a text; the external key as chosen.
 ImageInputs WithSwitches(ImageInputs values, bool identWanted, bool externalKeying);

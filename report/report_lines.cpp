@@ -82,6 +82,28 @@ std::string UnitCount(std::size_t units) {
     return std::to_string(units) + " von " + std::to_string(kMorseUnitLimit) + " Einheiten";
 }
 
+std::string IdentStatus(const ImageInputs& inputs, const MorseBitString& morse,
+                        std::string_view switchedOff) {
+    if (inputs.IdentText.empty()) {
+        return "aus (kein Text)";
+    }
+    std::string text = inputs.IdentEnabled ? "ein" : "aus (" + std::string(switchedOff) + ")";
+    text += ", " + UnitCount(morse.Bits.size());
+    if (morse.Truncated) {
+        text += " (gekürzt von " + std::to_string(morse.FullLength) + ")";
+    }
+    return text;
+}
+
+std::string SilentIdentReason(const MorseBitString& morse, std::string_view identText) {
+    if (morse.Bits.find('1') != std::string::npos) {
+        return {};
+    }
+    return "Kennung " + QuoteText(identText) +
+           (identText.empty() ? " ist leer" : " hat kein Zeichen mit Morsezeichen") +
+           " und gibt keinen Ton";
+}
+
 // The units, then the signs they send.
 std::string MorseLines(std::string_view units) {
     std::string lines;

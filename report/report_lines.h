@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "hexgen/generation.h"
+#include "hexgen/morse.h"
 
 namespace wendalux {
 
@@ -30,6 +31,15 @@ std::vector<std::string> ByteTexts(const std::vector<std::uint8_t>& bytes);
 
 // "24 von 512 Einheiten".
 std::string UnitCount(std::size_t units);
+
+// "ein, 64 von 512 Einheiten (gekürzt von 600)", or "aus (kein Text)"; an identification that
+// has a text but is not sent is "aus (" + switchedOff + ")".
+std::string IdentStatus(const ImageInputs& inputs, const MorseBitString& morse,
+                        std::string_view switchedOff);
+
+// Why an identification gives no tone, to follow an article: "Kennung „“ ist leer und gibt
+// keinen Ton". Empty when it has one.
+std::string SilentIdentReason(const MorseBitString& morse, std::string_view identText);
 
 // The units, then the dots and dashes they send; nothing for no units.
 std::string MorseLines(std::string_view units);

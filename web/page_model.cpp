@@ -60,21 +60,9 @@ Field FieldOfRefusal(const ImageInputs& values) {
     return Field::Reference;
 }
 
-std::string IdentLine(const ImageInputs& values, const MorseBitString& morse) {
-    if (values.IdentText.empty()) {
-        return "aus (kein Text)";
-    }
-    std::string text = values.IdentEnabled ? "ein" : "aus (Kennung senden ist aus)";
-    text += ", " + UnitCount(morse.Bits.size());
-    if (morse.Truncated) {
-        text += " (gekürzt von " + std::to_string(morse.FullLength) + ")";
-    }
-    return text;
-}
-
 // The identification as the window and the command line describe it.
 std::string IdentificationLines(const ImageInputs& values, const MorseBitString& morse) {
-    std::string lines = Line("Kennung", IdentLine(values, morse));
+    std::string lines = Line("Kennung", IdentStatus(values, morse, "Kennung senden ist aus"));
     lines += MorseLines(morse.Bits);
     if (morse.Truncated) {
         lines += std::string(kMorseTruncatedMessage) + "\n";
@@ -99,11 +87,6 @@ void RequireUsableTemplate(const TemplateRecords& records, const std::filesystem
             GenerateImage(WithSwitches(values, ident, external), records, name);
         }
     }
-}
-
-std::string SourceInFile(std::string_view name, int line, std::string_view text) {
-    return QuotePath(std::filesystem::path(name)) + " Zeile " + std::to_string(line) +
-           (text.empty() ? "" : ": " + QuoteText(text));
 }
 
 }  // namespace
@@ -249,15 +232,10 @@ FileLoad PageModel::LoadTemplate(std::string_view name, std::string_view bytes) 
 FileLoad PageModel::LoadSettings(std::string_view name, std::string_view bytes) {
     const std::filesystem::path path(name);
     try {
-        if (bytes.size() > kMaxSettingsFileBytes) {
-            RefuseOversizedFile(path, bytes.size(), kMaxSettingsFileBytes);
-        }
+        RefuseOversizedFile(path, bytes.size(), kMaxSettingsFileBytes);
         const Settings settings = ParseSettingsBytes(bytes, path);
-        GenerationInputs inputs;
-        inputs.Values = WithSwitches(InputsFromSettings(settings), identWanted_, externalKeying_);
-        inputs.ReferenceSource = SourceInFile(name, 1, "");
-        inputs.FrequencySource = SourceInFile(name, 2, settings.FrequencyText);
-        inputs.CorrectionSource = SourceInFile(name, 3, settings.CorrectionText);
+        GenerationInputs inputs = InputsOfSettingsFile(settings, path);
+        inputs.Values = WithSwitches(inputs.Values, identWanted_, externalKeying_);
         GenerateWithInputs(inputs, records_, templateName_);
         SetTexts(ShortestDecimal(settings.ReferenceFrequency), settings.FrequencyText,
                  settings.CorrectionText, settings.IdentText);
@@ -373,13 +351,9 @@ std::string PageModel::Sound(int unitMs) const {
 }
 
 std::string PageModel::SoundRefusal() const {
-    const MorseBitString morse = BuildMorseBitString(SharedMorseTable(), identText_);
-    if (morse.Bits.find('1') != std::string::npos) {
-        return {};
-    }
-    return "Die Kennung " + QuoteText(identText_) +
-           (identText_.empty() ? " ist leer" : " hat kein Zeichen mit Morsezeichen") +
-           " und gibt keinen Ton.";
+    const std::string reason =
+        SilentIdentReason(BuildMorseBitString(SharedMorseTable(), identText_), identText_);
+    return reason.empty() ? reason : "Die " + reason + ".";
 }
 
 const char* const kResetNotice =

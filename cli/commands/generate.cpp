@@ -22,18 +22,6 @@ std::string QuotedList(const std::vector<std::string>& items) {
     return JoinWith(quoted, " ");
 }
 
-std::string IdentLine(const GenerationResult& result) {
-    if (result.Inputs.Values.IdentText.empty()) {
-        return "aus (kein Text)";
-    }
-    std::string text = result.Inputs.Values.IdentEnabled ? "ein" : "aus (--no-ident)";
-    text += ", " + UnitCount(result.Image.Morse.Bits.size());
-    if (result.Image.Morse.Truncated) {
-        text += " (gekürzt von " + std::to_string(result.Image.Morse.FullLength) + ")";
-    }
-    return text;
-}
-
 std::string GenerationJson(const GenerationResult& result) {
     const SynthesizerData& data = result.Image.Synthesizer;
     const ImageInputs& inputs = result.Inputs.Values;
@@ -79,7 +67,7 @@ std::string GenerationReport(const GenerationResult& result) {
     report += Line("Erzeugt", ReadableDecimal(result.Image.AchievedFrequency) + " MHz");
     report += Line("PLL", ReadableDecimal(PllFrequency(data)) + " MHz");
     report += Line("Abweichung", Compact(result.Image.ErrorHz) + " Hz (" + Compact(ppm) + " ppm)");
-    report += Line("Kennung", IdentLine(result));
+    report += Line("Kennung", IdentStatus(inputs, result.Image.Morse, "--no-ident"));
     report += MorseLines(result.Image.Morse.Bits);
     if (!result.Image.IdentBytes.empty()) {
         report += Line("Bytes", ByteRows(ByteTexts(result.Image.IdentBytes)));
