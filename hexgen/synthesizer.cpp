@@ -170,12 +170,12 @@ std::optional<SynthesizerData> ChosenDivider(const SynthesizerData& fixed, doubl
     // The even dividers around those whose PLL lies within the window, one more on each side
     // for the rounding of the bounds, tried from the middle outwards: of two equally near the
     // smaller first.
-    const int first = std::max(kSmallestMultiSynth,
-                               static_cast<int>(std::clamp(
-                                   std::floor(lowest / step / 2) * 2 - 2, 0.0, 4096.0)));
-    const int last = std::min(kLargestMultiSynth,
-                              static_cast<int>(std::clamp(
-                                  std::ceil(highest / step / 2) * 2 + 2, 0.0, 4096.0)));
+    const int first =
+        std::max(kSmallestMultiSynth,
+                 static_cast<int>(std::clamp(std::floor(lowest / step / 2) * 2 - 2, 0.0, 4096.0)));
+    const int last =
+        std::min(kLargestMultiSynth,
+                 static_cast<int>(std::clamp(std::ceil(highest / step / 2) * 2 + 2, 0.0, 4096.0)));
     const auto distance = [&](int m) { return std::fabs(outputFrequency * (m * r) - middle); };
     int below = std::clamp(static_cast<int>(std::floor(middle / step / 2)) * 2, first - 2, last);
     int above = below + 2;
@@ -312,12 +312,26 @@ std::string FewDigits(double value) {
     return GeneralDecimal(value, 5);
 }
 
+bool PllOutsideRating(double pll) {
+    return pll < kRatedPllMinimum || pll > kRatedPllMaximum;
+}
+
+// PLL ÷ corrected reference = (P1 + 512 + P2 / P3) / 128, compared in whole numbers:
+// ratio < r exactly when (P1 + 512) * P3 + P2 < r * 128 * P3.
+bool RatioOutsideRating(const DividerFraction& fraction) {
+    const auto times = [&](double bound) {
+        return static_cast<std::uint64_t>(bound) * fraction.Denominator;
+    };
+    return fraction.Numerator < times(kRatedRatioMinimum) ||
+           fraction.Numerator > times(kRatedRatioMaximum);
+}
+
 }  // namespace
 
 std::vector<std::string> SynthesizerWarnings(const SynthesizerData& data) {
     std::vector<std::string> warnings;
     const double pll = PllFrequency(data);
-    if (pll < kRatedPllMinimum || pll > kRatedPllMaximum) {
+    if (PllOutsideRating(pll)) {
         warnings.push_back(TrFormat(
             // TRANSLATORS: follows "Warnung: "; the PLL frequency, then the rated range's bounds.
             "die PLL-Frequenz %1$s MHz liegt außerhalb des Nennbereichs "
@@ -325,16 +339,7 @@ std::vector<std::string> SynthesizerWarnings(const SynthesizerData& data) {
             "arbeiten dort trotzdem.",
             FewDigits(pll), ShortestDecimal(kRatedPllMinimum), ShortestDecimal(kRatedPllMaximum)));
     }
-    // PLL ÷ corrected reference = (P1 + 512 + P2 / P3) / 128, compared in whole numbers:
-    // ratio < r exactly when (P1 + 512) * P3 + P2 < r * 128 * P3.
-    const DividerFraction fraction = PllFractionOf(data);
-    const auto below = [&](double bound) {
-        return fraction.Numerator < static_cast<std::uint64_t>(bound) * fraction.Denominator;
-    };
-    const auto above = [&](double bound) {
-        return fraction.Numerator > static_cast<std::uint64_t>(bound) * fraction.Denominator;
-    };
-    if (below(kRatedRatioMinimum) || above(kRatedRatioMaximum)) {
+    if (RatioOutsideRating(PllFractionOf(data))) {
         const double ratio = pll / data.CorrectedReference;
         warnings.push_back(
             // TRANSLATORS: follows "Warnung: "; the feedback ratio, then the rated range's bounds.
@@ -352,14 +357,7 @@ bool WithinRating(const SynthesizerData& data) {
         return false;
     }
     // As SynthesizerWarnings checks: the rounded PLL, the ratio in whole numbers.
-    const double pll = PllFrequency(data);
-    const DividerFraction fraction = PllFractionOf(data);
-    const auto times = [&](double bound) {
-        return static_cast<std::uint64_t>(bound) * fraction.Denominator;
-    };
-    return pll >= kRatedPllMinimum && pll <= kRatedPllMaximum &&
-           fraction.Numerator >= times(kRatedRatioMinimum) &&
-           fraction.Numerator <= times(kRatedRatioMaximum);
+    return !PllOutsideRating(PllFrequency(data)) && !RatioOutsideRating(PllFractionOf(data));
 }
 
 double FrequencyErrorHz(const SynthesizerData& data, double requestedFrequency) {

@@ -33,21 +33,6 @@ using namespace wendalux::test_support;
 
 namespace {
 
-QScreen* ScreenNamed(const QString& name) {
-    for (QScreen* screen : QGuiApplication::screens()) {
-        if (screen->name() == name) {
-            return screen;
-        }
-    }
-    qFatal("no screen %s: the test needs QT_QPA_PLATFORM=offscreen:configfile=screens.json",
-           qPrintable(name));
-}
-
-QList<QWidget*> FormControls(const Form1& form) {
-    return {form.Frame1,   form.Frame2,   form.Frame3,   form.Frame4,   form.Frame5,
-            form.Command1, form.Command2, form.Command3, form.Command6, form.Command9};
-}
-
 QString Caption(QWidget* control) {
     if (auto* frame = qobject_cast<QGroupBox*>(control)) {
         return frame->title();
@@ -92,13 +77,6 @@ QString CutOff(QWidget* control) {
         return QStringLiteral("higher than the space above the field");
     }
     return {};
-}
-
-bool ShowOn(Form1& form, QScreen* screen) {
-    form.setScreen(screen);
-    form.move(screen->availableGeometry().topLeft() + QPoint(20, 20));
-    form.show();
-    return QTest::qWaitForWindowExposed(&form);
 }
 
 }  // namespace

@@ -29,32 +29,9 @@ namespace {
 
 const QSize kForm(Form1::kClientWidth, Form1::kClientHeight);
 
-QScreen* ScreenNamed(const QString& name) {
-    for (QScreen* screen : QGuiApplication::screens()) {
-        if (screen->name() == name) {
-            return screen;
-        }
-    }
-    qFatal("no screen %s: the test needs QT_QPA_PLATFORM=offscreen:configfile=screens.json",
-           qPrintable(name));
-}
-
-// Shows the window on screen, as the window system would place it there.
-bool ShowOn(Form1& form, QScreen* screen) {
-    form.setScreen(screen);
-    form.move(screen->availableGeometry().topLeft() + QPoint(20, 20));
-    form.show();
-    return QTest::qWaitForWindowExposed(&form);
-}
-
 bool MoveTo(Form1& form, QScreen* screen) {
     form.move(screen->availableGeometry().topLeft() + QPoint(30, 30));
     return QTest::qWaitFor([&] { return form.screen() == screen; });
-}
-
-QList<QWidget*> FormControls(const Form1& form) {
-    return {form.Frame1,   form.Frame2,   form.Frame3,   form.Frame4,   form.Frame5,
-            form.Command1, form.Command2, form.Command3, form.Command6, form.Command9};
 }
 
 QWidget* Canvas(const Form1& form) {

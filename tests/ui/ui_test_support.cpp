@@ -2,11 +2,13 @@
 
 #include <QApplication>
 #include <QCryptographicHash>
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QStyleFactory>
 #include <QTest>
 #include <QTimer>
@@ -191,6 +193,28 @@ bool ShowActive(Form1& form) {
     form.show();
     form.activateWindow();
     return QTest::qWaitForWindowActive(&form);
+}
+
+QScreen* ScreenNamed(const QString& name) {
+    for (QScreen* screen : QGuiApplication::screens()) {
+        if (screen->name() == name) {
+            return screen;
+        }
+    }
+    qFatal("no screen %s: the test needs QT_QPA_PLATFORM=offscreen:configfile=screens.json",
+           qPrintable(name));
+}
+
+bool ShowOn(Form1& form, QScreen* screen) {
+    form.setScreen(screen);
+    form.move(screen->availableGeometry().topLeft() + QPoint(20, 20));
+    form.show();
+    return QTest::qWaitForWindowExposed(&form);
+}
+
+QList<QWidget*> FormControls(const Form1& form) {
+    return {form.Frame1,   form.Frame2,   form.Frame3,   form.Frame4,   form.Frame5,
+            form.Command1, form.Command2, form.Command3, form.Command6, form.Command9};
 }
 
 ButtonStates EnabledButtons(const Form1& form) {

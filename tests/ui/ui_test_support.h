@@ -24,6 +24,7 @@
 
 class QLineEdit;
 class QPlainTextEdit;
+class QScreen;
 
 namespace wendalux::test_support {
 
@@ -106,6 +107,14 @@ std::unique_ptr<Form1> StartWindow(const WorkingDirectory& directory, RecordingP
 
 // Shows the window and makes it the active one, so that focus moves as for a user.
 bool ShowActive(Form1& form);
+
+// The screen of that name from screens.json (the offscreen platform's configuration); the test
+// stops when there is none.
+QScreen* ScreenNamed(const QString& name);
+// Shows the window on screen, as the window system would place it there.
+bool ShowOn(Form1& form, QScreen* screen);
+// The frames and buttons of the fixed form, whose captions must show whole.
+QList<QWidget*> FormControls(const Form1& form);
 
 // Which buttons are enabled, by the buttons' names. "Ende" is enabled unless a test says
 // otherwise: ButtonStates{.Command6 = true, .Command1 = true}.
